@@ -1,0 +1,143 @@
+#include "Alerts.h"
+
+namespace
+{
+int alertDepth = 0; // message thread only
+
+juce::String localised (const juce::String& key)
+{
+    return juce::LocalisedStrings::translateWithCurrentMappings (key);
+}
+
+struct ScopedAlertShowing
+{
+    ScopedAlertShowing() { ++alertDepth; }
+    ~ScopedAlertShowing() { --alertDepth; }
+    ScopedAlertShowing (const ScopedAlertShowing&) = delete;
+    ScopedAlertShowing& operator= (const ScopedAlertShowing&) = delete;
+};
+
+class CJuceQuitter : public CApplicationQuitter
+{
+public:
+    void quit (bool) override
+    {
+        // The framework has one way to end its loop; forcing only means nobody is asked first.
+        juce::JUCEApplicationBase::quit();
+    }
+};
+} // namespace
+
+CApplicationQuitter& CApplicationQuitter::getDefault()
+{
+    static CJuceQuitter quitter;
+    return quitter;
+}
+
+juce::String getAlertTitle (int code)
+{
+    if (code == 0)
+        return localised ("Tev Varnok Error");
+
+    const auto key = "AlertTitle" + juce::String (code);
+    const auto title = localised (key);
+    if (title != key)
+        return title;
+
+    if (code > 49)
+        return "Tev Varnok Alert";
+
+    return localised ("Tev Varnok Error");
+}
+
+juce::String getAlertText (int code, const CAlertArgs& args)
+{
+    if (code == 0)
+        return localised ("The Tev Varnok has encountered an error.");
+
+    const auto key = "AlertText" + juce::String (code);
+    const auto format = localised (key);
+    if (format != key)
+        return formatAlertText (format, args);
+
+    if (code > 49)
+        return "The Tev Varnok requires your feedback but cannot give you more information because it cannot "
+               "find its local.tevs file.";
+
+    return "The Tev Varnok has encountered an error (" + juce::String (code) +
+           ") but cannot give you more information because it cannot find its local.tevs file.";
+}
+
+void showAlertBox (CAlertIcon icon, const juce::String& title, const juce::String& text,
+                   const juce::String& buttonText, int code)
+{
+    ScopedAlertShowing showing;
+
+    CAlertRequest request;
+    request.kind = CAlertKind::message;
+    request.code = code;
+    request.icon = icon;
+    request.title = title;
+    request.text = text;
+    request.buttons.add (buttonText);
+    getPresenter().showAlert (request);
+}
+
+void showErrorAlertWith (int code, const CAlertArgs& args)
+{
+    getPresenter().beep();
+    const auto text = getAlertText (code, args);
+    const auto title = getAlertTitle (code);
+    showAlertBox (CAlertIcon::warning, title, text, {}, code);
+}
+
+bool askYesNoWith (int code, const CAlertArgs& args)
+{
+    ScopedAlertShowing showing;
+    auto& presenter = getPresenter();
+    presenter.beep();
+
+    CAlertRequest request;
+    request.kind = CAlertKind::okCancel;
+    request.code = code;
+    request.icon = CAlertIcon::question;
+    request.buttons.add (localised ("yes"));
+    request.buttons.add (localised ("no"));
+    request.text = getAlertText (code, args);
+    request.title = getAlertTitle (code);
+    return presenter.showAlert (request) == 1;
+}
+
+int askYesNoCancelWith (int code, const CAlertArgs& args)
+{
+    ScopedAlertShowing showing;
+    auto& presenter = getPresenter();
+    presenter.beep();
+
+    CAlertRequest request;
+    request.kind = CAlertKind::yesNoCancel;
+    request.code = code;
+    request.icon = CAlertIcon::question;
+    request.text = getAlertText (code, args);
+    request.title = getAlertTitle (code);
+
+    const int answer = presenter.showAlert (request);
+    return answer == 1 || answer == 2 ? answer : 0;
+}
+
+bool isAlertShowing()
+{
+    return alertDepth > 0;
+}
+
+void reportAllocationFailure (int& countdown, bool essential)
+{
+    if (--countdown <= 0)
+    {
+        showErrorAlert (essential ? 3 : 2);
+        countdown = 100;
+    }
+
+    if (essential)
+        CService<CApplicationQuitter>::get().quit (true);
+}

@@ -1,0 +1,26 @@
+#include "AppFolders.h"
+
+#include "platform/Folders.h"
+
+juce::File CAppFolders::getProgramFolder()
+{
+    if (!programFolder)
+        programFolder = CService<CFolderLocator>::get().getProgramFile().getParentDirectory();
+    return *programFolder;
+}
+
+juce::File CAppFolders::getDataFolder()
+{
+    if (!dataFolder)
+        dataFolder =
+            CService<CFolderLocator>::get().getUserApplicationDataFolder().getChildFile ("Tev Varnok");
+    return *dataFolder;
+}
+
+void CAppFolders::settleDataFolder()
+{
+    const auto folder = getDataFolder();
+    folder.createDirectory();
+    if (!folder.isDirectory())
+        dataFolder = getProgramFolder();
+}

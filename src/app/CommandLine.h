@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The two document types; extensions compare exactly, letter case included.
+inline const juce::String instrumentFileExtension (".tevi");
+inline const juce::String layoutFileExtension (".tevl");
+
+// Splits at blanks, tabs, carriage returns and line feeds; a double-quoted stretch stays in its
+// token, and a token's surrounding quotes are dropped.
+juce::StringArray splitCommandLine (const juce::String& commandLine);
+
+// The files a command line names; relative paths are taken against baseFolder.
+juce::Array<juce::File> filesOfCommandLine (const juce::String& commandLine, const juce::File& baseFolder);
+
+// The text from the last dot of the file name on, or empty when the name has no dot.
+juce::String getExactExtension (const juce::File& file);
+
+enum class CDocumentType
+{
+    none,
+    instrument,
+    layout
+};
+
+CDocumentType getDocumentType (const juce::File& file);

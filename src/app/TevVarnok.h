@@ -1,0 +1,52 @@
+#pragma once
+
+#include "AppFolders.h"
+#include "CMainWindow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class CInstanceChannel;
+
+// The application object: start-up, the single running instance, the command line, and the
+// program's folders and version texts.
+class TevVarnok : public juce::JUCEApplication
+{
+public:
+    // The channel that brings a second start's command line here, when the platform needs one.
+    explicit TevVarnok (CInstanceChannel* instanceChannel = nullptr);
+    ~TevVarnok() override;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    const juce::String getApplicationName() override { return "Tev Varnok"; }
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override { return false; }
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    juce::String getAboutText();
+    juce::File getProgramFolder() { return folders.getProgramFolder(); }
+    juce::File getDataFolder() { return folders.getDataFolder(); }
+
+    void registerFileAssociations();
+    void handleCommandLine (const juce::String& commandLine);
+    bool openFile (const juce::File& file);
+    bool openInstrumentFile (const juce::File& file);
+    bool openLayoutFile (const juce::File& file);
+    bool hasMinimumScreenSize (int width, int height);
+
+    CMainWindow* getMainWindow() const { return mainWindow.getComponent(); }
+
+    static constexpr int minimumScreenWidth = 1024, minimumScreenHeight = 768;
+
+private:
+    void handleCommandLineFrom (const juce::String& commandLine, const juce::File& baseFolder);
+
+    CInstanceChannel* channel;
+    CAppFolders folders;
+    // The window deletes itself when closed; this only watches it.
+    juce::Component::SafePointer<CMainWindow> mainWindow;
+};
+
+// The one application object, set first thing at start-up.
+extern TevVarnok* theApplication;

@@ -1,0 +1,174 @@
+#include "FileTypeRegistrar.h"
+
+#include "TevBinaryData.h"
+
+namespace
+{
+constexpr const char* instrumentMimeType = "application/x-tev-instrument";
+constexpr const char* layoutMimeType = "application/x-tev-layout";
+constexpr const char* instrumentIconName = "application-x-tev-instrument";
+constexpr const char* layoutIconName = "application-x-tev-layout";
+constexpr const char* programIconName = "tev-varnok";
+
+// Writes a file only where nothing exists yet; true when it was written.
+bool writeWhenAbsent (const juce::File& file, const void* data, size_t size)
+{
+    if (file.exists() || file.isSymbolicLink())
+        return false;
+    if (!file.getParentDirectory().createDirectory())
+        return false;
+    return file.replaceWithData (data, size);
+}
+
+bool writeWhenAbsent (const juce::File& file, const juce::String& text)
+{
+    const auto utf8 = text.toStdString();
+    return writeWhenAbsent (file, utf8.data(), utf8.size());
+}
+
+void runQuietly (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (process.start (command, 0))
+        process.waitForProcessToFinish (5000);
+}
+
+#if JUCE_WINDOWS
+class CWindowsRegistryFileTypes : public CFileTypeRegistrar
+{
+public:
+    void registerFileTypes (const juce::File& programFile) override
+    {
+        const auto program = programFile.getFullPathName();
+        const auto command = program.quoted() + " " + juce::String ("%1").quoted();
+
+        // Key paths of the registry, in the order the shell expects them; existing values stay.
+        const std::pair<const char*, juce::String> values[] = {
+            { "HKEY_CLASSES_ROOT\\.tevi\\DefaultIcon\\", program + ",1" },
+            { "HKEY_CLASSES_ROOT\\.tevl\\DefaultIcon\\", program + ",2" },
+            { "HKEY_CLASSES_ROOT\\.tevi\\shell\\open\\command\\", command },
+            { "HKEY_CLASSES_ROOT\\.tevl\\shell\\open\\command\\", command },
+        };
+
+        for (const auto& [key, value] : values)
+            if (!juce::WindowsRegistry::valueExists (key))
+                juce::WindowsRegistry::setValue (key, value);
+    }
+};
+#endif
+
+class CNoFileTypes : public CFileTypeRegistrar
+{
+public:
+    void registerFileTypes (const juce::File&) override {}
+};
+} // namespace
+
+CFileTypeRegistrar& CFileTypeRegistrar::getDefault()
+{
+#if JUCE_WINDOWS
+    static CWindowsRegistryFileTypes registrar;
+#elif JUCE_LINUX || JUCE_BSD
+    static CFreedesktopFileTypes registrar (juce::File ("~/.local/share"), true);
+#else
+    static CNoFileTypes registrar;
+#endif
+    return registrar;
+}
+
+CFreedesktopFileTypes::CFreedesktopFileTypes (juce::File dataHomeToUse, bool refreshDatabases)
+    : dataHome (std::move (dataHomeToUse)), refresh (refreshDatabases)
+{
+}
+
+juce::File CFreedesktopFileTypes::getMimePackageFile() const
+{
+    return dataHome.getChildFile ("mime").getChildFile ("packages").getChildFile ("tev-varnok.xml");
+}
+
+juce::File CFreedesktopFileTypes::getDesktopEntryFile() const
+{
+    return dataHome.getChildFile ("applications").getChildFile ("tev-varnok.desktop");
+}
+
+juce::File CFreedesktopFileTypes::getIconFile (const juce::String& context,
+                                               const juce::String& iconName) const
+{
+    return dataHome.getChildFile ("icons")
+        .getChildFile ("hicolor")
+        .getChildFile ("64x64")
+        .getChildFile (context)
+        .getChildFile (iconName + ".png");
+}
+
+juce::String CFreedesktopFileTypes::createMimePackage()
+{
+    auto mimeType = [] (const char* type, const char* comment, const char* icon, const char* pattern)
+    {
+        return juce::String ("  <mime-type type=\"") + type + "\">\n" + "    <comment>" + comment +
+               "</comment>\n" + "    <sub-class-of type=\"application/xml\"/>\n" + "    <icon name=\"" +
+               icon + "\"/>\n" + "    <glob pattern=\"" + pattern + "\" case-sensitive=\"true\"/>\n" +
+               "  </mime-type>\n";
+    };
+
+    return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
+           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n" +
+           mimeType (instrumentMimeType, "Tev Varnok instrument definition", instrumentIconName, "*.tevi") +
+           mimeType (layoutMimeType, "Tev Varnok layout", layoutIconName, "*.tevl") + "</mime-info>\n";
+}
+
+juce::String CFreedesktopFileTypes::quoteExecArgument (const juce::String& argument)
+{
+    // Inside a quoted Exec argument " ` $ and \ take a backslash; the key's value is itself a
+    // string whose backslashes are escaped once more. A literal % is written %%.
+    juce::String quoted ("\"");
+    for (auto p = argument.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '"' || c == '`' || c == '$')
+            quoted << "\\\\" << juce::String::charToString (c);
+        else if (c == '\\')
+            quoted << "\\\\\\\\";
+        else if (c == '%')
+            quoted << "%%";
+        else if (c == '\n')
+            quoted << "\\n";
+        else if (c == '\r')
+            quoted << "\\r";
+        else if (c == '\t')
+            quoted << "\\t";
+        else
+            quoted << juce::String::charToString (c);
+    }
+    return quoted + "\"";
+}
+
+juce::String CFreedesktopFileTypes::createDesktopEntry (const juce::File& programFile)
+{
+    return juce::String ("[Desktop Entry]\n") + "Type=Application\n" + "Name=Tev Varnok\n" +
+           "Comment=Play MIDI instruments from the Tev control surface\n" +
+           "Exec=" + quoteExecArgument (programFile.getFullPathName()) + " %F\n" + "Icon=" + programIconName +
+           "\n" + "Terminal=false\n" + "Categories=AudioVideo;Audio;Midi;\n" +
+           "MimeType=" + instrumentMimeType + ";" + layoutMimeType + ";\n";
+}
+
+void CFreedesktopFileTypes::registerFileTypes (const juce::File& programFile)
+{
+    const bool wrotePackage = writeWhenAbsent (getMimePackageFile(), createMimePackage());
+    const bool wroteEntry = writeWhenAbsent (getDesktopEntryFile(), createDesktopEntry (programFile));
+
+    writeWhenAbsent (getIconFile ("mimetypes", instrumentIconName), TevBinaryData::instrument_png,
+                     TevBinaryData::instrument_pngSize);
+    writeWhenAbsent (getIconFile ("mimetypes", layoutIconName), TevBinaryData::layout_png,
+                     TevBinaryData::layout_pngSize);
+    writeWhenAbsent (getIconFile ("apps", programIconName), TevBinaryData::app_png,
+                     TevBinaryData::app_pngSize);
+
+    if (!refresh)
+        return;
+
+    if (wrotePackage)
+        runQuietly ({ "update-mime-database", dataHome.getChildFile ("mime").getFullPathName() });
+    if (wroteEntry)
+        runQuietly ({ "update-desktop-database", dataHome.getChildFile ("applications").getFullPathName() });
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Service.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class CMidiInputPort;
+
+// Receives what an input port delivers. Called on the port's own MIDI thread, only between the
+// port's start() and stop().
+class CMidiInputHandler
+{
+public:
+    virtual ~CMidiInputHandler() = default;
+    virtual void handleIncomingMidiMessage (CMidiInputPort& source, const juce::MidiMessage& message) = 0;
+};
+
+class CMidiInputPort
+{
+public:
+    // Destroying a port stops it first; no callback runs once the destructor has returned.
+    virtual ~CMidiInputPort() = default;
+    virtual juce::String getName() const = 0;
+    virtual void start() = 0;
+    // Once stop() has returned, no callback is running and none will start until start() again.
+    virtual void stop() = 0;
+};
+
+class CMidiOutputPort
+{
+public:
+    virtual ~CMidiOutputPort() = default;
+    virtual juce::String getName() const = 0;
+    // Sent at once, never queued.
+    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+};
+
+// The only way the program reaches MIDI devices.
+class CMidiDeviceLayer
+{
+public:
+    virtual ~CMidiDeviceLayer() = default;
+
+    // Device names in the system's order; an index into these lists opens the device.
+    virtual juce::StringArray getInputNames() = 0;
+    virtual juce::StringArray getOutputNames() = 0;
+
+    // Null when the index is out of range or the device cannot be opened. An input is opened
+    // stopped.
+    virtual std::unique_ptr<CMidiInputPort> openInput (int index, CMidiInputHandler& handler) = 0;
+    virtual std::unique_ptr<CMidiOutputPort> openOutput (int index) = 0;
+
+    // The JUCE backend.
+    static CMidiDeviceLayer& getDefault();
+};
+
+// Lets an input port keep the promise of its stop(): deliveries pass through the gate, and close()
+// returns only once none is in progress. A handler may be blocked handing a message to the message
+// thread, so a close() on the message thread keeps the message loop running while it waits. A close()
+// from inside the port's own callback does not wait for itself. Deliveries to one port come from one
+// thread at a time.
+class CMidiDeliveryGate
+{
+public:
+    void open()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        opened = true;
+    }
+
+    void close()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        opened = false;
+
+        if (busy == 0 || deliverer == std::this_thread::get_id())
+            return;
+
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+        {
+            idle.wait (lock, [this] { return busy == 0; });
+            return;
+        }
+
+        while (busy != 0)
+        {
+            lock.unlock();
+            const bool loopRunning = juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+            lock.lock();
+
+            // Once the loop has quit it dispatches nothing; wait without spinning.
+            if (!loopRunning)
+                idle.wait_for (lock, std::chrono::milliseconds (2), [this] { return busy == 0; });
+        }
+    }
+
+    bool isOpen() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return opened;
+    }
+
+    // A delivery runs between a successful enter() and its leave().
+    bool enter()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (!opened)
+            return false;
+
+        jassert (busy == 0);
+        ++busy;
+        deliverer = std::this_thread::get_id();
+        return true;
+    }
+
+    void leave()
+    {
+        // Notified under the lock: once close() sees the delivery end, the port may be destroyed.
+        const std::lock_guard<std::mutex> lock (mutex);
+        --busy;
+        deliverer = {};
+        idle.notify_all();
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::condition_variable idle;
+    bool opened = false;
+    int busy = 0;
+    std::thread::id deliverer;
+};
+
+inline CMidiDeviceLayer& getMidiDevices()
+{
+    return CService<CMidiDeviceLayer>::get();
+}
+using ScopedMidiDevices = CService<CMidiDeviceLayer>::ScopedOverride;

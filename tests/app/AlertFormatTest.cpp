@@ -1,0 +1,88 @@
+#include "app/AlertFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FormatCase
+{
+    const char* format;
+    CAlertArgs args;
+    const char* expected;
+};
+
+const FormatCase formatCases[] = {
+    { "plain text", { "ignored" }, "plain text" },
+    { "%s in %s", { "DeviceID", "/x/a b.tevi" }, "DeviceID in /x/a b.tevi" },
+    { "%ls and %S", { "wide", "upper" }, "wide and upper" },
+    { "%d controls, %i, %u", { 12, -3, 7 }, "12 controls, -3, 7" },
+    { "100%% sure", {}, "100% sure" },
+    { "[%5s][%-5s][%.2s]", { "ab", "cd", "efgh" }, "[   ab][cd   ][ef]" },
+    { "[%5d][%-5d][%05d][%+d][% d][%.3d]", { 42, 42, -42, 7, 7, 5 }, "[   42][42   ][-0042][+7][ 7][005]" },
+    { "%x %X %#x %u", { 255, 255, 255, -1 }, "ff FF 0xff 4294967295" },
+    { "%ld %lld %hd %zu", { 1, 2, 3, 4 }, "1 2 3 4" },
+    // More conversions than arguments: the missing ones print nothing.
+    { "%s|%s|%s", { "only" }, "only||" },
+    { "%d%d", {}, "" },
+    // Wrong kinds: a text for a number prints the conversion, a number for a text its digits.
+    { "%d files", { "many" }, "%d files" },
+    { "%s controls", { 3 }, "3 controls" },
+    // Never honoured: %n, star widths, positions, unknown or unfinished conversions.
+    { "a%nb", { "x" }, "a%nb" },
+    { "%*d|%.*s", { 5, "x" }, "%*d|%.*s" },
+    { "%1$s", { "x" }, "%1$s" },
+    { "%p %f %c %q", { 1, 2, 3, 4 }, "%p %f %c %q" },
+    { "end %", { "x" }, "end %" },
+    { "end %-0", { "x" }, "end %-0" },
+    { "%l", { "x" }, "%l" },
+};
+} // namespace
+
+TEST (AlertFormat, FormatsAndDefusesEveryCase)
+{
+    for (const auto& c : formatCases)
+        EXPECT_EQ (formatAlertText (juce::CharPointer_UTF8 (c.format), c.args),
+                   juce::CharPointer_UTF8 (c.expected))
+            << "format: " << c.format;
+}
+
+TEST (AlertFormat, BoundsHugeWidthsAndPrecisions)
+{
+    const auto wide = formatAlertText ("%99999999999999999999s|", { "x" });
+    EXPECT_EQ (wide.length(), maxFieldWidth + 1);
+    EXPECT_TRUE (wide.endsWith ("x|"));
+
+    const auto precise = formatAlertText ("%.4294967296d", { 1 });
+    EXPECT_EQ (precise.length(), maxFieldWidth);
+
+    const auto longText = juce::String::repeatedString ("y", 1000);
+    EXPECT_EQ (formatAlertText ("%.99999999999s", { longText }).length(), maxFieldWidth);
+    EXPECT_EQ (formatAlertText ("%s", { longText }), longText);
+}
+
+TEST (AlertFormat, ExtremeNumbersPrintExactly)
+{
+    const auto smallest = std::numeric_limits<juce::int64>::min();
+    EXPECT_EQ (formatAlertText ("%d", { smallest }), "-9223372036854775808");
+    EXPECT_EQ (formatAlertText ("%u", { smallest }), "9223372036854775808");
+}
+
+TEST (AlertFormat, RandomFormatsNeverConsumeMoreThanGiven)
+{
+    // Hostile formats from a file anyone can edit: whatever they hold, output comes only from
+    // the format and the given arguments, with bounded growth.
+    juce::Random random (1234);
+    const juce::String alphabet ("%%%sdiuxXlhn*.$0123456789-+ #abcS");
+    const CAlertArgs args { "A", 7 };
+
+    for (int round = 0; round < 5000; ++round)
+    {
+        juce::String format;
+        const int length = random.nextInt (24);
+        for (int i = 0; i < length; ++i)
+            format += alphabet[random.nextInt (alphabet.length())];
+
+        const auto result = formatAlertText (format, args);
+        EXPECT_LE (result.length(), format.length() + 8 * (maxFieldWidth + 2)) << format;
+    }
+}

@@ -1,0 +1,64 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+TEST (CommandLine, SplitsAtWhitespaceKeepingQuotedStretches)
+{
+    const struct
+    {
+        const char* line;
+        juce::StringArray tokens;
+    } cases[] = {
+        { "", {} },
+        { "   \t\r\n ", {} },
+        { "a.tevl", { "a.tevl" } },
+        { "a.tevl b.tevl", { "a.tevl", "b.tevl" } },
+        { "a.tevl\tb.tevl\r\nc.tevi", { "a.tevl", "b.tevl", "c.tevi" } },
+        { "\"/home/me/My Layouts/Bass.tevl\"", { "/home/me/My Layouts/Bass.tevl" } },
+        { "x \"/a b/c d.tevl\"   y", { "x", "/a b/c d.tevl", "y" } },
+        // Quotes inside a token keep it together and stay, only the surrounding ones go.
+        { "/a/\"b c\"/d.tevl e", { "/a/\"b c\"/d.tevl", "e" } },
+        // An unterminated quote runs to the end of the line.
+        { "\"/a b.tevl", { "/a b.tevl" } },
+        { "\"\" a", { "a" } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (splitCommandLine (c.line), c.tokens) << "line: " << c.line;
+}
+
+TEST (CommandLine, RelativePathsResolveAgainstTheBaseFolder)
+{
+    const juce::File base ("/base/folder");
+    const auto files = filesOfCommandLine ("rel.tevl \"/abs/x y.tevl\" sub/z.tevl", base);
+    ASSERT_EQ (files.size(), 3);
+    EXPECT_EQ (files[0], base.getChildFile ("rel.tevl"));
+    EXPECT_EQ (files[1], juce::File ("/abs/x y.tevl"));
+    EXPECT_EQ (files[2], base.getChildFile ("sub").getChildFile ("z.tevl"));
+}
+
+TEST (CommandLine, DocumentTypeComesFromTheExactExtension)
+{
+    const struct
+    {
+        const char* path;
+        const char* extension;
+        CDocumentType type;
+    } cases[] = {
+        { "/x/Bass.tevl", ".tevl", CDocumentType::layout },
+        { "/x/Synth.tevi", ".tevi", CDocumentType::instrument },
+        { "/x/Bass.TEVL", ".TEVL", CDocumentType::none },
+        { "/x/Bass.Tevi", ".Tevi", CDocumentType::none },
+        { "/x/Bass.tevl.bak", ".bak", CDocumentType::none },
+        { "/x/main_console.tevc", ".tevc", CDocumentType::none },
+        { "/x.tevl/README", "", CDocumentType::none },
+        { "/x/.tevl", ".tevl", CDocumentType::layout },
+        { "/x/noextension", "", CDocumentType::none },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (getExactExtension (juce::File (c.path)), c.extension) << c.path;
+        EXPECT_EQ (getDocumentType (juce::File (c.path)), c.type) << c.path;
+    }
+}

@@ -1,0 +1,90 @@
+#include "platform/FileTypeRegistrar.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::Array<juce::File> registeredFiles (const CFreedesktopFileTypes& types)
+{
+    return { types.getMimePackageFile(), types.getDesktopEntryFile(),
+             types.getIconFile ("mimetypes", "application-x-tev-instrument"),
+             types.getIconFile ("mimetypes", "application-x-tev-layout"),
+             types.getIconFile ("apps", "tev-varnok") };
+}
+} // namespace
+
+TEST (FreedesktopFileTypes, WritesPackageEntryAndIconsIntoTheDataFolder)
+{
+    CTempFolder temp;
+    CFreedesktopFileTypes types (temp.get(), false);
+    types.registerFileTypes (juce::File ("/opt/tev varnok/tev-varnok"));
+
+    for (const auto& file : registeredFiles (types))
+        EXPECT_GT (file.getSize(), 0) << file.getFullPathName();
+
+    const auto package = juce::parseXML (types.getMimePackageFile());
+    ASSERT_NE (package, nullptr);
+    juce::StringArray globs;
+    for (auto* type : package->getChildWithTagNameIterator ("mime-type"))
+        globs.add (type->getStringAttribute ("type") + " " +
+                   type->getChildByName ("glob")->getStringAttribute ("pattern"));
+    EXPECT_EQ (globs, juce::StringArray (
+                          { "application/x-tev-instrument *.tevi", "application/x-tev-layout *.tevl" }));
+
+    const auto entry = juce::StringArray::fromLines (types.getDesktopEntryFile().loadFileAsString());
+    EXPECT_TRUE (entry.contains ("Exec=\"/opt/tev varnok/tev-varnok\" %F"));
+    EXPECT_TRUE (entry.contains ("MimeType=application/x-tev-instrument;application/x-tev-layout;"));
+
+    const auto icon =
+        juce::ImageFileFormat::loadFrom (types.getIconFile ("mimetypes", "application-x-tev-layout"));
+    EXPECT_TRUE (icon.isValid());
+}
+
+TEST (FreedesktopFileTypes, ExistingFilesAreNeverReplaced)
+{
+    CTempFolder temp;
+    CFreedesktopFileTypes types (temp.get(), false);
+
+    types.getDesktopEntryFile().create();
+    types.getDesktopEntryFile().replaceWithText ("[Desktop Entry]\nExec=other-program %F\n", false, false,
+                                                 "\n");
+    types.getIconFile ("apps", "tev-varnok").createDirectory(); // even a folder in the way stays
+
+    types.registerFileTypes (juce::File ("/usr/lib/tev-varnok/tev-varnok"));
+    EXPECT_EQ (types.getDesktopEntryFile().loadFileAsString(), "[Desktop Entry]\nExec=other-program %F\n");
+    EXPECT_TRUE (types.getIconFile ("apps", "tev-varnok").isDirectory());
+    EXPECT_TRUE (types.getMimePackageFile().existsAsFile());
+
+    const auto packageBefore = types.getMimePackageFile().loadFileAsString() + "edited";
+    types.getMimePackageFile().replaceWithText (packageBefore, false, false, "\n");
+    types.registerFileTypes (juce::File ("/elsewhere/tev-varnok"));
+    EXPECT_EQ (types.getMimePackageFile().loadFileAsString(), packageBefore);
+}
+
+TEST (FreedesktopFileTypes, UnwritableDataFolderIsIgnored)
+{
+    CTempFolder temp;
+    temp.child ("share").replaceWithText ("a file, not a folder");
+    CFreedesktopFileTypes types (temp.child ("share"), false);
+    types.registerFileTypes (juce::File ("/x/tev-varnok"));
+    EXPECT_EQ (temp.child ("share").loadFileAsString(), "a file, not a folder");
+    EXPECT_FALSE (types.getDesktopEntryFile().exists());
+}
+
+TEST (FreedesktopFileTypes, ExecArgumentsAreQuotedAndEscaped)
+{
+    const struct
+    {
+        const char* path;
+        const char* quoted;
+    } cases[] = {
+        { "/usr/bin/tev-varnok", "\"/usr/bin/tev-varnok\"" },
+        { "/a b/tev", "\"/a b/tev\"" },
+        { "/a$b`c\"d/tev", "\"/a\\\\$b\\\\`c\\\\\"d/tev\"" },
+        { "/back\\slash/tev", "\"/back\\\\\\\\slash/tev\"" },
+        { "/100%/tev", "\"/100%%/tev\"" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (CFreedesktopFileTypes::quoteExecArgument (c.path), c.quoted) << c.path;
+}
