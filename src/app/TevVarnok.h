@@ -20,7 +20,10 @@ public:
     void shutdown() override;
     const juce::String getApplicationName() override { return "Tev Varnok"; }
     const juce::String getApplicationVersion() override;
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // One instance only. Where our own channel keeps it so, per user, the framework's lock is not
+    // taken as well: on some platforms that lock is one for the whole machine and would keep a
+    // second user from starting the program at all.
+    bool moreThanOneInstanceAllowed() override { return channel != nullptr; }
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 

@@ -317,7 +317,11 @@ void CInstanceChannel::setReceiver (std::function<void (const juce::String&)> re
 
 juce::File CInstanceChannel::getDefaultFolder()
 {
-    return juce::File ("/tmp").getChildFile ("tev-varnok-" + juce::String ((int)::getuid()));
+    // Beside the user's own settings, so that each user (and each home) has one running program.
+    const auto parent =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Tev Varnok");
+    parent.createDirectory();
+    return parent.getChildFile (".instance");
 }
 
 #else

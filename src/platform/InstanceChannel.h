@@ -32,7 +32,7 @@ public:
     // until a delivery in progress has finished.
     void setReceiver (std::function<void (const juce::String&)> receiver);
 
-    // A folder of the current user's own under the system's temporary folder.
+    // A folder of the current user's own in the per-user application data folder.
     static juce::File getDefaultFolder();
 
     // The command line of a start, as the framework forms it: arguments joined by blanks, those

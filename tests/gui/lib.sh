@@ -1,0 +1,58 @@
+# Helpers for the end-to-end checks: an X server of a given size, windows by title, a clean home.
+set -euo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# start_xvfb WIDTHxHEIGHT: starts a server of that size and exports DISPLAY for it.
+start_xvfb() {
+    local fdfile
+    fdfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fdfile" 2>/dev/null &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$fdfile" ] && break
+        sleep 0.1
+    done
+    [ -s "$fdfile" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$fdfile")"
+    rm -f "$fdfile"
+}
+
+stop_xvfb() {
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+}
+
+# wait_for_window TITLE-REGEX SECONDS: prints the window id once a window of that title is mapped.
+wait_for_window() {
+    local id
+    for _ in $(seq $(( $2 * 10 ))); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_for_exit PID SECONDS: true once the process has ended.
+wait_for_exit() {
+    for _ in $(seq $(( $2 * 10 ))); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A home of its own, so that each check starts like a first run and none meets another's program.
+new_home() {
+    TEST_HOME=$(mktemp -d)
+    export HOME="$TEST_HOME"
+    trap 'rm -rf "$TEST_HOME"' EXIT
+}
+
+screenshot() {
+    sleep 1
+    [ -n "${TEV_SCREENSHOT_DIR:-}" ] || return 0
+    mkdir -p "$TEV_SCREENSHOT_DIR"
+    import -window root "$TEV_SCREENSHOT_DIR/$1.png" 2>/dev/null || true
+}
