@@ -2,14 +2,15 @@
 
 #include "AppFolders.h"
 #include "CMainWindow.h"
+#include "instruments/CInstrumentList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class CInstanceChannel;
 
 // The application object: start-up, the single running instance, the command line, and the
-// program's folders and version texts.
-class TevVarnok : public juce::JUCEApplication
+// program's folders and version texts. It is also the list of every instrument the program knows.
+class TevVarnok : public juce::JUCEApplication, public CInstrumentList
 {
 public:
     // The channel that brings a second start's command line here, when the platform needs one.

@@ -212,9 +212,10 @@ struct CInstanceChannel::Impl
                 return;
         }
 
+        // Taken before it is acknowledged: a sender told yes can rely on it.
+        deliver (juce::String::fromUTF8 (received.data(), (int)received.size()));
         const char acknowledgement = 1;
         writeAll (connection, &acknowledgement, 1, readTimeoutMs);
-        deliver (juce::String::fromUTF8 (received.data(), (int)received.size()));
     }
 
     void deliver (const juce::String& commandLine)

@@ -10,7 +10,11 @@ namespace
 // Socket paths are short: the folders live directly in /tmp.
 struct ChannelFolder
 {
-    ChannelFolder() : folder (juce::File ("/tmp").getNonexistentChildFile ("tev-channel", "", false)) {}
+    ChannelFolder()
+        : folder (
+              juce::File ("/tmp").getChildFile ("tev-channel-" + juce::Uuid().toString().substring (0, 12)))
+    {
+    }
     ~ChannelFolder() { folder.deleteRecursively(); }
     juce::File folder;
 };

@@ -12,8 +12,9 @@ class CTempFolder
 {
 public:
     CTempFolder()
+        // A unique name: tests run in parallel processes, and a merely unused name can be taken twice.
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tev-test", "", false))
+                      .getChildFile ("tev-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }

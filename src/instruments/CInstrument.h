@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CInstrumentValueText.h"
+#include "CMask.h"
+#include "CParam.h"
+#include "platform/MidiDevices.h"
+
+#include <memory>
+#include <vector>
+
+// One instrument definition: its identity, parameters, masks and value texts, and the MIDI
+// ports the instrument is played through.
+class CInstrument : public CMidiInputHandler
+{
+public:
+    CInstrument() = default;
+    // A deep copy that opens ports of its own on the source's devices (which may fail while the
+    // source still holds them).
+    CInstrument (const CInstrument& source);
+    CInstrument& operator= (const CInstrument&) = delete;
+    ~CInstrument() override;
+
+    // Reads a definition file, reporting each problem by its number while reading goes on.
+    // True when the instrument is complete; a false result leaves it partly filled.
+    bool loadDefinition (const juce::File& file);
+
+    // ManufacturerName-DeviceName: the name the instrument list sorts by.
+    juce::String getDisplayName() const { return ManufacturerName + "-" + DeviceName; }
+
+    // The input is held open, never started: nothing received has any effect.
+    bool setMidiInput (int deviceIndex);
+    bool setMidiOutput (int deviceIndex);
+    CMidiOutputPort* getMidiOutput() const { return midiOutput.get(); }
+    CMidiInputPort* getMidiInput() const { return midiInput.get(); }
+    int getMidiInputIndex() const { return midiInputIndex; }
+    int getMidiOutputIndex() const { return midiOutputIndex; }
+
+    // Lookups by key: first match, exact case; -1 when absent.
+    int findParam (const juce::String& paramID) const { return ParamIDs.indexOf (paramID); }
+    const CParam* getParam (int index) const;
+    const CMask* getMask (int index) const;
+    const CInstrumentValueText* getValueText (int index) const;
+
+    void handleIncomingMidiMessage (CMidiInputPort&, const juce::MidiMessage&) override {}
+
+    juce::String InstrumentID;
+    juce::String filePath;
+    juce::String ManufacturerName;
+    juce::String ManufacturerID;
+    juce::String DeviceName;
+    juce::String DeviceID;
+    int defaultChannel = 0;
+    bool global = false;
+    std::vector<CMask> masks;
+    std::vector<CInstrumentValueText> valueTexts;
+    std::vector<CParam> params;
+    juce::StringArray ParamIDs;
+
+private:
+    int midiInputIndex = -1;
+    int midiOutputIndex = -1;
+    std::unique_ptr<CMidiInputPort> midiInput;
+    std::unique_ptr<CMidiOutputPort> midiOutput;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CInstrument.h"
+
+// Orders instruments by display name, letter case ignored; a missing instrument sorts last.
+struct InstrumentNameComparator
+{
+    static int compareElements (const CInstrument* a, const CInstrument* b);
+};
+
+// Every instrument definition available, sorted by display name, with the parallel list of
+// their InstrumentIDs and the IDs of the global ones.
+class CInstrumentList
+{
+public:
+    CInstrumentList() = default;
+    CInstrumentList (const CInstrumentList&) = delete;
+    CInstrumentList& operator= (const CInstrumentList&) = delete;
+
+    // Rebuilds the list from every definition under the folder and its subfolders. A folder that
+    // does not exist leaves the list as it is.
+    void loadFromFolder (const juce::File& folder);
+
+    // Puts an instrument before the first one that does not sort before it, so instruments of
+    // equal display names stand in the reverse of the order they were added.
+    void insertSorted (std::unique_ptr<CInstrument> instrument);
+
+    // Replaces the content by deep copies of the other list's.
+    void assignFrom (const CInstrumentList* other);
+
+    // The first instrument with that InstrumentID (exact case), or null.
+    CInstrument* findInstrument (const juce::String& instrumentID) const;
+
+    int size() const { return instruments.size(); }
+    CInstrument* getInstrument (int index) const { return instruments[index]; }
+    int indexOf (const CInstrument* instrument) const { return instruments.indexOf (instrument); }
+
+    // Fills the ID lists from the instruments, reporting each InstrumentID met a second time.
+    void rebuildIDs();
+
+    const juce::StringArray& getInstrumentIDs() const { return instrumentIDs; }
+    const juce::StringArray& getGlobalIDs() const { return globalIDs; }
+
+protected:
+    juce::OwnedArray<CInstrument> instruments;
+    juce::StringArray instrumentIDs;
+    juce::StringArray globalIDs;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// One parameter of an instrument and how its message is built.
+struct CParam
+{
+    juce::String ParamID;
+    juce::String FunctionName;
+    juce::String Message; // hexadecimal template
+    int ValueRangeMin = 0;
+    int ValueRangeMax = 0;
+    bool momentary = false;
+    std::vector<int> maskIndexes; // into the instrument's masks, in the order listed
+    int valueTextIndex = -1;      // into the instrument's value-text lists; -1 none
+};

@@ -1,0 +1,175 @@
+#include "XmlReading.h"
+
+namespace xmlread
+{
+namespace
+{
+// An upper bound of the element nesting, from a light scan that knows comments, CDATA,
+// processing instructions, declarations and quoted attribute values.
+int nestingDepth (const juce::String& text)
+{
+    int depth = 0, deepest = 0;
+    auto p = text.getCharPointer();
+
+    auto skipPast = [&p] (const char* terminator)
+    {
+        const auto length = (int)std::strlen (terminator);
+        while (!p.isEmpty())
+        {
+            if (p.compareUpTo (juce::CharPointer_ASCII (terminator), length) == 0)
+            {
+                p += length;
+                return;
+            }
+            ++p;
+        }
+    };
+
+    while (!p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        ++p;
+        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+            skipPast ("-->");
+        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
+            skipPast ("]]>");
+        else if (*p == '?')
+            skipPast ("?>");
+        else if (*p == '!')
+            skipPast (">");
+        else if (*p == '/')
+        {
+            --depth;
+            skipPast (">");
+        }
+        else
+        {
+            juce::juce_wchar quote = 0, previous = 0;
+            while (!p.isEmpty())
+            {
+                const auto c = p.getAndAdvance();
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+                previous = c;
+            }
+            if (previous != '/')
+                deepest = juce::jmax (deepest, ++depth);
+        }
+    }
+    return deepest;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& error)
+{
+    error.clear();
+
+    if (text.containsIgnoreCase ("<!ENTITY"))
+    {
+        error = "entity declarations are not accepted";
+        return nullptr;
+    }
+
+    if (nestingDepth (text) > maxNestingDepth)
+    {
+        error = "elements nested more than " + juce::String (maxNestingDepth) + " levels deep";
+        return nullptr;
+    }
+
+    // Parsed from text, so that nothing in the document can make the parser read other files.
+    juce::XmlDocument document (text);
+    auto root = document.getDocumentElement();
+    if (root == nullptr)
+    {
+        error = document.getLastParseError();
+        if (error.isEmpty())
+            error = "no XML element found";
+    }
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error)
+{
+    return parseText (file.loadFileAsString(), error);
+}
+
+bool hasTag (const juce::XmlElement& element, const juce::String& name)
+{
+    return element.getTagName().equalsIgnoreCase (name);
+}
+
+juce::XmlElement* firstChild (const juce::XmlElement& element, const juce::String& name)
+{
+    for (auto* child : element.getChildIterator())
+        if (hasTag (*child, name))
+            return child;
+    return nullptr;
+}
+
+juce::String getText (const juce::XmlElement& element)
+{
+    juce::String text;
+    for (auto* child : element.getChildIterator())
+        if (child->isTextElement())
+            text += child->getText();
+    return text;
+}
+
+const juce::String* findAttribute (const juce::XmlElement& element, const juce::String& name)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (element.getAttributeName (i).equalsIgnoreCase (name))
+            return &element.getAttributeValue (i);
+    return nullptr;
+}
+
+juce::String getAttribute (const juce::XmlElement& element, const juce::String& name,
+                           const juce::String& fallback)
+{
+    const auto* value = findAttribute (element, name);
+    return value != nullptr ? *value : fallback;
+}
+
+bool getBoolAttribute (const juce::XmlElement& element, const juce::String& name, bool fallback)
+{
+    const auto* value = findAttribute (element, name);
+    if (value == nullptr)
+        return fallback;
+
+    const auto first = value->trimStart()[0];
+    return first == '1' || first == 'T' || first == 't' || first == 'Y' || first == 'y';
+}
+
+int readNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = p.getAndAdvance() == '-';
+
+    juce::int64 value = 0;
+    while (juce::CharacterFunctions::isDigit (*p))
+    {
+        value = juce::jmin ((juce::int64)std::numeric_limits<int>::max() + 1, value * 10 + (*p - '0'));
+        ++p;
+    }
+
+    if (negative)
+        value = -value;
+    return (int)juce::jlimit ((juce::int64)std::numeric_limits<int>::min(),
+                              (juce::int64)std::numeric_limits<int>::max(), value);
+}
+} // namespace xmlread

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// Reading the program's XML files: element and attribute names match in any letter case, texts
+// and values exactly.
+namespace xmlread
+{
+// Files come from anyone: documents nested deeper than this, or declaring entities (which the
+// parser would expand without limit), are refused before parsing.
+constexpr int maxNestingDepth = 256;
+
+// The document's root, or null with the parser's (or our) error text.
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& error);
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error);
+
+bool hasTag (const juce::XmlElement& element, const juce::String& name);
+
+// The first direct child element with that tag, or null.
+juce::XmlElement* firstChild (const juce::XmlElement& element, const juce::String& name);
+
+// The element's direct text children joined, untrimmed.
+juce::String getText (const juce::XmlElement& element);
+
+// The value of the attribute with that name, or null when it is absent.
+const juce::String* findAttribute (const juce::XmlElement& element, const juce::String& name);
+juce::String getAttribute (const juce::XmlElement& element, const juce::String& name,
+                           const juce::String& fallback = {});
+// True when the value, after leading white space, starts with 1, T, t, Y or y.
+bool getBoolAttribute (const juce::XmlElement& element, const juce::String& name, bool fallback);
+
+// A decimal integer: leading white space skipped, an optional sign, digits up to the first
+// non-digit; no digits give 0. Values beyond 32 bits saturate instead of wrapping.
+int readNumber (const juce::String& text);
+} // namespace xmlread

@@ -1,0 +1,134 @@
+#include "TevTool.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+const juce::File fixtures = juce::File (TEV_FIXTURES_DIR).getChildFile ("instruments");
+const juce::File shippedStrings = juce::File (TEV_SOURCE_DIR).getChildFile ("resources/local.tevs");
+
+struct Run
+{
+    int status;
+    juce::StringArray lines;
+    juce::String errors;
+};
+
+Run run (juce::StringArray arguments)
+{
+    std::ostringstream out, err;
+    const int status = runTevTool (arguments, out, err);
+    return { status, juce::StringArray::fromLines (juce::String (out.str()).trimEnd()), err.str() };
+}
+
+juce::StringArray linesStartingWith (const juce::StringArray& lines, const juce::String& start)
+{
+    juce::StringArray found;
+    for (const auto& line : lines)
+        if (line.startsWith (start))
+            found.add (line);
+    return found;
+}
+} // namespace
+
+TEST (TevToolCheck, ShippedDefinitionsPrintOnlyOkLines)
+{
+    juce::StringArray arguments { "check", "--strings", shippedStrings.getFullPathName() };
+    for (const auto& file : juce::File (TEV_SOURCE_DIR)
+                                .getChildFile ("instruments")
+                                .findChildFiles (juce::File::findFiles, true, "*.tevi"))
+        arguments.add (file.getFullPathName());
+    ASSERT_GT (arguments.size(), 3);
+
+    const auto result = run (arguments);
+    EXPECT_EQ (result.status, 0) << result.lines.joinIntoString ("\n");
+    EXPECT_EQ (result.lines.size(), arguments.size() - 3);
+    for (const auto& line : result.lines)
+        EXPECT_TRUE (line.startsWith ("ok ") && line.contains (".tevi: ") && line.contains (" parameters"))
+            << line;
+}
+
+TEST (TevToolCheck, DuplicateIDsInAFolderGiveOneAlert17WithBothPaths)
+{
+    const auto result = run ({ "check", "--strings", shippedStrings.getFullPathName(), "--instruments",
+                               fixtures.getChildFile ("duplicates").getFullPathName() });
+    EXPECT_EQ (result.status, 1);
+
+    const auto alerts = linesStartingWith (result.lines, "alert ");
+    ASSERT_EQ (alerts.size(), 1) << result.lines.joinIntoString ("\n");
+    EXPECT_TRUE (alerts[0].startsWith ("alert 17: "));
+    for (const char* part : { "dup-id", "first.tevi", "second.tevi" })
+        EXPECT_TRUE (alerts[0].contains (part)) << alerts[0];
+    EXPECT_FALSE (alerts[0].containsAnyOf ("\r\n"));
+    EXPECT_EQ (linesStartingWith (result.lines, "ok ").size(), 1);
+}
+
+TEST (TevToolCheck, ParameterErrorsComeFirstAndTheMissingDeviceIDLast)
+{
+    const auto file = fixtures.getChildFile ("no-device-id.tevi").getFullPathName();
+    const auto result = run ({ "check", "--strings", shippedStrings.getFullPathName(), file });
+
+    EXPECT_EQ (result.status, 1);
+    ASSERT_EQ (result.lines.size(), 3) << result.lines.joinIntoString ("\n");
+    const char* names[] = { "\"ParamID\"", "\"FunctionName\"", "\"DeviceID\"" };
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE (result.lines[i].startsWith ("alert 8: ")) << result.lines[i];
+        EXPECT_TRUE (result.lines[i].contains (names[i])) << result.lines[i];
+        EXPECT_TRUE (result.lines[i].contains (file)) << result.lines[i];
+    }
+}
+
+TEST (TevToolCheck, UsageErrorsExitWith2)
+{
+    const struct
+    {
+        juce::StringArray arguments;
+        int status;
+    } cases[] = {
+        { {}, 2 },
+        { { "frobnicate" }, 2 },
+        { { "check", "--colour" }, 2 },
+        { { "check", "--instruments" }, 2 },
+        { { "check", fixtures.getChildFile ("nested/sub/not-a-definition.txt").getFullPathName() }, 2 },
+        { { "check", "--instruments", fixtures.getChildFile ("no such folder").getFullPathName() }, 2 },
+        { { "--help" }, 0 },
+        { { "check", "--help" }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = run (c.arguments);
+        EXPECT_EQ (result.status, c.status) << c.arguments.joinIntoString (" ");
+        if (c.status == 2)
+            EXPECT_TRUE (result.errors.contains ("usage: tevtool")) << c.arguments.joinIntoString (" ");
+        else
+            EXPECT_TRUE (result.lines.joinIntoString ("\n").contains ("usage: tevtool"));
+    }
+
+    EXPECT_EQ (run ({ "--version" }).lines,
+               juce::StringArray ("tevtool " + juce::String (TEV_EXPECTED_VERSION)));
+}
+
+TEST (TevToolCheck, TheInstalledCommandUsesItsOwnInstrumentsAndStrings)
+{
+    // As shipped: the Instruments folder and local.tevs beside the program.
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray { TEV_TOOL, "check" }, juce::ChildProcess::wantStdOut));
+    const auto output = tool.readAllProcessOutput();
+    EXPECT_EQ (tool.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.startsWith ("ok ")) << output;
+    EXPECT_TRUE (output.contains ("4 instruments, 1 global")) << output;
+
+    juce::ChildProcess failing;
+    ASSERT_TRUE (failing.start (
+        juce::StringArray { TEV_TOOL, "check", fixtures.getChildFile ("bad/not-xml.tevi").getFullPathName() },
+        juce::ChildProcess::wantStdOut));
+    const auto failure = failing.readAllProcessOutput();
+    EXPECT_EQ (failing.getExitCode(), 1u);
+    // The shipped table's own text, not the built-in fallback.
+    EXPECT_TRUE (failure.startsWith ("alert 6: ")) << failure;
+    EXPECT_FALSE (failure.contains ("cannot find its local.tevs")) << failure;
+}
