@@ -104,10 +104,17 @@ TEST (InstrumentList, FaultyFilesAreSkippedAndLinksInALoopSearchedOnce)
     harness.temp.child ("good/sub").createDirectory();
     harness.temp.child ("good/sub/up").createSymbolicLink (harness.temp.child ("good"), true);
 
+    // Every kind of unreadable file beside the good one.
+    for (const auto& bad : fixtures.getChildFile ("bad").findChildFiles (juce::File::findFiles, false))
+        bad.copyFileTo (harness.temp.child ("good/sub").getChildFile (bad.getFileName()));
+
     CInstrumentList list;
     list.loadFromFolder (harness.temp.child ("good"));
     EXPECT_EQ (list.size(), 1);
-    EXPECT_FALSE (harness.services.alertCodes().empty());
+    EXPECT_EQ (list.getInstrumentIDs(), juce::StringArray ("test"));
+    for (auto code : harness.services.alertCodes())
+        EXPECT_TRUE (code >= 5 && code <= 10) << code;
+    EXPECT_GE (harness.services.alertCodes().size(), 5u);
 }
 
 TEST (InstrumentList, AssignFromCopiesDeeplyAndOpensPortsOfItsOwn)
