@@ -89,16 +89,16 @@ juce::String plural (int count, const char* noun)
 juce::String summarise (const CInstrument& instrument)
 {
     return instrument.getDisplayName() + (instrument.global ? " (global)" : "") + ", " +
-           plural ((int)instrument.params.size(), "parameter") + ", " +
-           plural ((int)instrument.masks.size(), "mask") + ", " +
-           plural ((int)instrument.valueTexts.size(), "value-text table");
+           plural ((int) instrument.params.size(), "parameter") + ", " +
+           plural ((int) instrument.masks.size(), "mask") + ", " +
+           plural ((int) instrument.valueTexts.size(), "value-text table");
 }
 
 void check (const Options& options, std::ostream& out)
 {
     if (options.files.isEmpty())
     {
-        if (!options.instrumentsFolder.isDirectory())
+        if (! options.instrumentsFolder.isDirectory())
             throw UsageError { "no instruments folder " + options.instrumentsFolder.getFullPathName() };
 
         CInstrumentList list;
@@ -125,7 +125,7 @@ void check (const Options& options, std::ostream& out)
 
 int runTevTool (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
 {
-    if (arguments.contains ("--version") && !arguments.contains ("--help"))
+    if (arguments.contains ("--version") && ! arguments.contains ("--help"))
     {
         out << "tevtool " << CService<CVersionInfo>::get().getFileVersion() << std::endl;
         return 0;

@@ -15,7 +15,7 @@ int readCount (juce::String::CharPointerType& p)
     int value = 0;
     while (juce::CharacterFunctions::isDigit (*p))
     {
-        value = juce::jmin (maxFieldWidth, value * 10 + (int)(*p - '0'));
+        value = juce::jmin (maxFieldWidth, value * 10 + (int) (*p - '0'));
         ++p;
     }
     return value;
@@ -54,26 +54,26 @@ juce::String formatNumber (juce::int64 value, juce::juce_wchar conversion, const
     if (isSigned)
     {
         negative = value < 0;
-        magnitude = negative ? (juce::uint64)0 - (juce::uint64)value : (juce::uint64)value;
+        magnitude = negative ? (juce::uint64) 0 - (juce::uint64) value : (juce::uint64) value;
     }
     else
     {
         // As C would print an int: negative values within int range wrap at 32 bits.
         magnitude = (value < 0 && value >= std::numeric_limits<int>::min())
-                        ? (juce::uint64) (juce::uint32)value
-                        : (juce::uint64)value;
+                        ? (juce::uint64) (juce::uint32) value
+                        : (juce::uint64) value;
     }
 
     juce::String digits;
     if (conversion == 'x' || conversion == 'X')
     {
-        digits = juce::String::toHexString ((juce::int64)magnitude);
+        digits = juce::String::toHexString ((juce::int64) magnitude);
         if (conversion == 'X')
             digits = digits.toUpperCase();
     }
     else
     {
-        digits = juce::String ((juce::uint64)magnitude);
+        digits = juce::String ((juce::uint64) magnitude);
     }
 
     if (spec.precision >= 0)
@@ -104,7 +104,7 @@ juce::String formatAlertText (const juce::String& format, const CAlertArgs& args
     size_t nextArg = 0;
     auto p = format.getCharPointer();
 
-    while (!p.isEmpty())
+    while (! p.isEmpty())
     {
         const auto start = p;
         const auto c = p.getAndAdvance();
@@ -161,7 +161,7 @@ juce::String formatAlertText (const juce::String& format, const CAlertArgs& args
         const bool isNumber = conversion == 'd' || conversion == 'i' || conversion == 'u' ||
                               conversion == 'x' || conversion == 'X';
 
-        if (!isText && !isNumber)
+        if (! isText && ! isNumber)
         {
             // %n, '*', positional arguments and anything unknown are shown, never acted on.
             result += literal;

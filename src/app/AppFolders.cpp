@@ -4,14 +4,14 @@
 
 juce::File CAppFolders::getProgramFolder()
 {
-    if (!programFolder)
+    if (! programFolder)
         programFolder = CService<CFolderLocator>::get().getProgramFile().getParentDirectory();
     return *programFolder;
 }
 
 juce::File CAppFolders::getDataFolder()
 {
-    if (!dataFolder)
+    if (! dataFolder)
         dataFolder =
             CService<CFolderLocator>::get().getUserApplicationDataFolder().getChildFile ("Tev Varnok");
     return *dataFolder;
@@ -21,6 +21,6 @@ void CAppFolders::settleDataFolder()
 {
     const auto folder = getDataFolder();
     folder.createDirectory();
-    if (!folder.isDirectory())
+    if (! folder.isDirectory())
         dataFolder = getProgramFolder();
 }

@@ -6,12 +6,12 @@ juce::StringArray splitCommandLine (const juce::String& commandLine)
     juce::String token;
     bool inToken = false, inQuotes = false;
 
-    for (auto p = commandLine.getCharPointer(); !p.isEmpty();)
+    for (auto p = commandLine.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         const bool separator = c == ' ' || c == '\t' || c == '\r' || c == '\n';
 
-        if (separator && !inQuotes)
+        if (separator && ! inQuotes)
         {
             if (inToken)
                 tokens.add (token);
@@ -21,7 +21,7 @@ juce::StringArray splitCommandLine (const juce::String& commandLine)
         }
 
         if (c == '"')
-            inQuotes = !inQuotes;
+            inQuotes = ! inQuotes;
         token += c;
         inToken = true;
     }

@@ -23,5 +23,5 @@ int main (int argc, char* argv[])
                                                                                            : nullptr);
     };
 
-    return juce::JUCEApplicationBase::main (argc, (const char**)argv);
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }

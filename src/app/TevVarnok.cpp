@@ -42,7 +42,7 @@ void TevVarnok::initialise (const juce::String& commandLine)
 
     installLocalisation (findLocalisationFile (getDataFolder(), getProgramFolder()));
 
-    if (!hasMinimumScreenSize (minimumScreenWidth, minimumScreenHeight))
+    if (! hasMinimumScreenSize (minimumScreenWidth, minimumScreenHeight))
     {
         showErrorAlert (4);
         CService<CApplicationQuitter>::get().quit (true);
@@ -129,7 +129,7 @@ void TevVarnok::handleCommandLineFrom (const juce::String& commandLine, const ju
 
 bool TevVarnok::openFile (const juce::File& file)
 {
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return false;
 
     switch (getDocumentType (file))

@@ -47,6 +47,8 @@ private:
     void handleCommandLineFrom (const juce::String& commandLine, const juce::File& baseFolder);
 
     CInstanceChannel* channel;
+    // Layouts bind to this object's instruments for as long as it exists.
+    ScopedInstrumentList instrumentListOverride { *this };
     CAppFolders folders;
     // The window deletes itself when closed; this only watches it.
     juce::Component::SafePointer<CMainWindow> mainWindow;

@@ -15,7 +15,7 @@ void findDefinitionFiles (const juce::File& folder, std::set<std::string>& visit
 {
     std::error_code error;
     const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-    if (error || !visited.insert (real.string()).second)
+    if (error || ! visited.insert (real.string()).second)
         return;
 
     for (const auto& entry :
@@ -30,6 +30,12 @@ void findDefinitionFiles (const juce::File& folder, std::set<std::string>& visit
 }
 } // namespace
 
+CInstrumentList& CInstrumentList::getDefault()
+{
+    static CInstrumentList none;
+    return none;
+}
+
 int InstrumentNameComparator::compareElements (const CInstrument* a, const CInstrument* b)
 {
     if (a == nullptr || b == nullptr)
@@ -39,7 +45,7 @@ int InstrumentNameComparator::compareElements (const CInstrument* a, const CInst
 
 void CInstrumentList::loadFromFolder (const juce::File& folder)
 {
-    if (!folder.isDirectory())
+    if (! folder.isDirectory())
         return;
 
     instruments.clear();
@@ -51,7 +57,7 @@ void CInstrumentList::loadFromFolder (const juce::File& folder)
     for (const auto& file : files)
     {
         std::unique_ptr<CInstrument> instrument (createChecked<CInstrument> (false));
-        if (instrument == nullptr || !instrument->loadDefinition (file))
+        if (instrument == nullptr || ! instrument->loadDefinition (file))
             continue;
 
         // Before the first that is not smaller: equal names end up in reverse order of finding.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CInstrument.h"
+#include "platform/Service.h"
 
 // Orders instruments by display name, letter case ignored; a missing instrument sorts last.
 struct InstrumentNameComparator
@@ -41,8 +42,18 @@ public:
     const juce::StringArray& getInstrumentIDs() const { return instrumentIDs; }
     const juce::StringArray& getGlobalIDs() const { return globalIDs; }
 
+    // The list layouts bind to when no program is running: empty.
+    static CInstrumentList& getDefault();
+
 protected:
     juce::OwnedArray<CInstrument> instruments;
     juce::StringArray instrumentIDs;
     juce::StringArray globalIDs;
 };
+
+// The program's list of instruments: the application object while it runs.
+inline CInstrumentList& getInstrumentList()
+{
+    return CService<CInstrumentList>::get();
+}
+using ScopedInstrumentList = CService<CInstrumentList>::ScopedOverride;

@@ -15,7 +15,7 @@ bool writeWhenAbsent (const juce::File& file, const void* data, size_t size)
 {
     if (file.exists() || file.isSymbolicLink())
         return false;
-    if (!file.getParentDirectory().createDirectory())
+    if (! file.getParentDirectory().createDirectory())
         return false;
     return file.replaceWithData (data, size);
 }
@@ -51,7 +51,7 @@ public:
         };
 
         for (const auto& [key, value] : values)
-            if (!juce::WindowsRegistry::valueExists (key))
+            if (! juce::WindowsRegistry::valueExists (key))
                 juce::WindowsRegistry::setValue (key, value);
     }
 };
@@ -122,7 +122,7 @@ juce::String CFreedesktopFileTypes::quoteExecArgument (const juce::String& argum
     // Inside a quoted Exec argument " ` $ and \ take a backslash; the key's value is itself a
     // string whose backslashes are escaped once more. A literal % is written %%.
     juce::String quoted ("\"");
-    for (auto p = argument.getCharPointer(); !p.isEmpty();)
+    for (auto p = argument.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         if (c == '"' || c == '`' || c == '$')
@@ -164,7 +164,7 @@ void CFreedesktopFileTypes::registerFileTypes (const juce::File& programFile)
     writeWhenAbsent (getIconFile ("apps", programIconName), TevBinaryData::app_png,
                      TevBinaryData::app_pngSize);
 
-    if (!refresh)
+    if (! refresh)
         return;
 
     if (wrotePackage)

@@ -26,9 +26,9 @@ juce::String CInstanceChannel::makeCommandLine (const juce::StringArray& argumen
     {
         if (argument.isEmpty())
             continue;
-        if (!juce::File::isAbsolutePath (argument) && !argument.startsWithChar ('~'))
+        if (! juce::File::isAbsolutePath (argument) && ! argument.startsWithChar ('~'))
             argument = baseFolder.getChildFile (argument).getFullPathName();
-        parts.add (argument.containsChar (' ') && !argument.isQuotedString() ? argument.quoted() : argument);
+        parts.add (argument.containsChar (' ') && ! argument.isQuotedString() ? argument.quoted() : argument);
     }
     return parts.joinIntoString (" ");
 }
@@ -89,7 +89,7 @@ bool writeAll (int fd, const char* data, size_t size, int timeoutMs)
 {
     while (size > 0)
     {
-        if (!waitFor (fd, POLLOUT, timeoutMs))
+        if (! waitFor (fd, POLLOUT, timeoutMs))
             return false;
         const auto written = ::send (fd, data, size, MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR)
@@ -97,7 +97,7 @@ bool writeAll (int fd, const char* data, size_t size, int timeoutMs)
         if (written <= 0)
             return false;
         data += written;
-        size -= (size_t)written;
+        size -= (size_t) written;
     }
     return true;
 }
@@ -130,7 +130,7 @@ struct CInstanceChannel::Impl
 
     Role claim()
     {
-        if (!prepareFolder (folder))
+        if (! prepareFolder (folder))
             return Role::unavailable;
 
         lockFd = ::open (getLockFile().getFullPathName().toRawUTF8(),
@@ -147,12 +147,12 @@ struct CInstanceChannel::Impl
 
         // Holding the lock, any socket left in the folder belongs to a program that has ended.
         sockaddr_un address {};
-        if (!makeAddress (getSocketFile(), address))
+        if (! makeAddress (getSocketFile(), address))
             return Role::primary;
         ::unlink (address.sun_path);
 
         listenSocket = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listenSocket < 0 || ::bind (listenSocket, (sockaddr*)&address, sizeof (address)) != 0 ||
+        if (listenSocket < 0 || ::bind (listenSocket, (sockaddr*) &address, sizeof (address)) != 0 ||
             ::listen (listenSocket, 8) != 0 || ::pipe2 (wakePipe, O_CLOEXEC) != 0)
         {
             closeQuietly (listenSocket);
@@ -198,7 +198,7 @@ struct CInstanceChannel::Impl
         char buffer[4096];
         for (;;)
         {
-            if (!waitFor (connection, POLLIN, readTimeoutMs))
+            if (! waitFor (connection, POLLIN, readTimeoutMs))
                 return;
             const auto count = ::recv (connection, buffer, sizeof (buffer), 0);
             if (count < 0 && errno == EINTR)
@@ -207,13 +207,13 @@ struct CInstanceChannel::Impl
                 return;
             if (count == 0)
                 break;
-            received.append (buffer, (size_t)count);
+            received.append (buffer, (size_t) count);
             if (received.size() > maxCommandLineBytes)
                 return;
         }
 
         // Taken before it is acknowledged: a sender told yes can rely on it.
-        deliver (juce::String::fromUTF8 (received.data(), (int)received.size()));
+        deliver (juce::String::fromUTF8 (received.data(), (int) received.size()));
         const char acknowledgement = 1;
         writeAll (connection, &acknowledgement, 1, readTimeoutMs);
     }
@@ -224,7 +224,7 @@ struct CInstanceChannel::Impl
         std::function<void (const juce::String&)> target;
         {
             std::lock_guard<std::mutex> guard (stateLock);
-            if (!receiver)
+            if (! receiver)
             {
                 pending.push_back (commandLine);
                 return;
@@ -251,14 +251,14 @@ struct CInstanceChannel::Impl
     bool send (const juce::String& commandLine, int timeoutMs)
     {
         sockaddr_un address {};
-        if (!makeAddress (getSocketFile(), address))
+        if (! makeAddress (getSocketFile(), address))
             return false;
 
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (0, timeoutMs);
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
         auto remaining = [deadline]
         {
-            return (int)juce::jmax ((juce::int64)0,
-                                    (juce::int64)deadline - (juce::int64)juce::Time::getMillisecondCounter());
+            return (int) juce::jmax ((juce::int64) 0, (juce::int64) deadline -
+                                                          (juce::int64) juce::Time::getMillisecondCounter());
         };
 
         // The running instance may still be starting and not yet listening.
@@ -268,7 +268,7 @@ struct CInstanceChannel::Impl
             if (fd < 0)
                 return false;
 
-            if (::connect (fd, (sockaddr*)&address, sizeof (address)) == 0)
+            if (::connect (fd, (sockaddr*) &address, sizeof (address)) == 0)
             {
                 const auto utf8 = commandLine.toStdString();
                 bool ok =

@@ -19,7 +19,7 @@ void ignoreAlsaError (const char*, int, const char*, int, const char*, ...) {}
 bool prepareDeviceAccess()
 {
 #if JUCE_LINUX
-    if (!juce::File ("/dev/snd/seq").exists())
+    if (! juce::File ("/dev/snd/seq").exists())
         return false;
 
     // Installed before every use: JUCE's ALSA audio device type restores the default handler when it
@@ -103,7 +103,7 @@ private:
 
         for (;;)
         {
-            pending.wait (lock, [this] { return quitting || !queue.empty(); });
+            pending.wait (lock, [this] { return quitting || ! queue.empty(); });
 
             if (quitting)
                 return;
@@ -150,7 +150,7 @@ private:
 
 juce::StringArray CJuceMidiBackend::getInputNames()
 {
-    if (!prepareDeviceAccess())
+    if (! prepareDeviceAccess())
         return {};
 
     return namesOf (juce::MidiInput::getAvailableDevices());
@@ -158,7 +158,7 @@ juce::StringArray CJuceMidiBackend::getInputNames()
 
 juce::StringArray CJuceMidiBackend::getOutputNames()
 {
-    if (!prepareDeviceAccess())
+    if (! prepareDeviceAccess())
         return {};
 
     return namesOf (juce::MidiOutput::getAvailableDevices());
@@ -166,17 +166,17 @@ juce::StringArray CJuceMidiBackend::getOutputNames()
 
 std::unique_ptr<CMidiInputPort> CJuceMidiBackend::openInput (int index, CMidiInputHandler& handler)
 {
-    if (!prepareDeviceAccess())
+    if (! prepareDeviceAccess())
         return nullptr;
 
     const auto devices = juce::MidiInput::getAvailableDevices();
 
-    if (!juce::isPositiveAndBelow (index, devices.size()))
+    if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
 
     auto port = std::make_unique<CJuceInputPort> (handler);
 
-    if (!port->open (devices.getReference (index).identifier))
+    if (! port->open (devices.getReference (index).identifier))
         return nullptr;
 
     return port;
@@ -184,12 +184,12 @@ std::unique_ptr<CMidiInputPort> CJuceMidiBackend::openInput (int index, CMidiInp
 
 std::unique_ptr<CMidiOutputPort> CJuceMidiBackend::openOutput (int index)
 {
-    if (!prepareDeviceAccess())
+    if (! prepareDeviceAccess())
         return nullptr;
 
     const auto devices = juce::MidiOutput::getAvailableDevices();
 
-    if (!juce::isPositiveAndBelow (index, devices.size()))
+    if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
 
     auto output = juce::MidiOutput::openDevice (devices.getReference (index).identifier);

@@ -44,7 +44,7 @@ void CJucePresenter::beep()
 
 int CJucePresenter::showAlert (const CAlertRequest& request)
 {
-    if (!hasDisplay())
+    if (! hasDisplay())
     {
         std::cerr << request.title << ": " << request.text.replaceCharacters ("\r\n", "  ") << std::endl;
         return 0;
@@ -76,7 +76,7 @@ int CJucePresenter::showAlert (const CAlertRequest& request)
 
 juce::File CJucePresenter::chooseFile (const CFileRequest& request)
 {
-    if (!hasDisplay())
+    if (! hasDisplay())
         return {};
 
     juce::FileChooser chooser (request.title, request.initialFile, request.patterns);

@@ -82,7 +82,7 @@ public:
         if (busy == 0 || deliverer == std::this_thread::get_id())
             return;
 
-        if (!juce::MessageManager::existsAndIsCurrentThread())
+        if (! juce::MessageManager::existsAndIsCurrentThread())
         {
             idle.wait (lock, [this] { return busy == 0; });
             return;
@@ -95,7 +95,7 @@ public:
             lock.lock();
 
             // Once the loop has quit it dispatches nothing; wait without spinning.
-            if (!loopRunning)
+            if (! loopRunning)
                 idle.wait_for (lock, std::chrono::milliseconds (2), [this] { return busy == 0; });
         }
     }
@@ -111,7 +111,7 @@ public:
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
-        if (!opened)
+        if (! opened)
             return false;
 
         jassert (busy == 0);

@@ -20,10 +20,12 @@ int CScriptedPresenter::showAlert (const CAlertRequest& request)
     Call call;
     call.type = Call::Type::alert;
     call.alert = request;
-    call.answered = !alertAnswers.empty();
+    // A box with one button needs no answer; the queue is kept for the questions.
+    const bool isQuestion = request.kind != CAlertKind::message;
+    call.answered = ! isQuestion || ! alertAnswers.empty();
 
     int result = 0;
-    if (call.answered)
+    if (isQuestion && ! alertAnswers.empty())
     {
         result = alertAnswers.front();
         alertAnswers.pop_front();
@@ -40,7 +42,7 @@ juce::File CScriptedPresenter::chooseFile (const CFileRequest& request)
     Call call;
     call.type = Call::Type::file;
     call.file = request;
-    call.answered = !fileAnswers.empty();
+    call.answered = ! fileAnswers.empty();
 
     juce::File result;
     if (call.answered)
@@ -60,7 +62,7 @@ int CScriptedPresenter::runModalLoop (juce::Component& component)
     Call call;
     call.type = Call::Type::modalLoop;
     call.componentName = component.getName();
-    call.answered = !modalAnswers.empty();
+    call.answered = ! modalAnswers.empty();
 
     std::function<int (juce::Component&)> script;
     if (call.answered)

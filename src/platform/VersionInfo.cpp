@@ -22,20 +22,20 @@ juce::String readVersionString (const wchar_t* name)
         return {};
 
     juce::HeapBlock<char> buffer;
-    if (!buffer.allocate (size, true))
+    if (! buffer.allocate (size, true))
         return {};
 
-    if (!GetFileVersionInfoW (path, 0, size, buffer.get()))
+    if (! GetFileVersionInfoW (path, 0, size, buffer.get()))
         return {};
 
     wchar_t* value = nullptr;
     UINT length = 0;
     const auto query = juce::String ("\\StringFileInfo\\040904B0\\") + name;
-    if (!VerQueryValueW (buffer.get(), query.toWideCharPointer(), (LPVOID*)&value, &length) ||
+    if (! VerQueryValueW (buffer.get(), query.toWideCharPointer(), (LPVOID*) &value, &length) ||
         value == nullptr)
         return {};
 
-    return juce::String (value, (size_t)length).trimCharactersAtEnd (juce::String::charToString (0));
+    return juce::String (value, (size_t) length).trimCharactersAtEnd (juce::String::charToString (0));
 }
 
 class CResourceVersionInfo : public CVersionInfo

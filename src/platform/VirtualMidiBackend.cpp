@@ -92,7 +92,7 @@ std::unique_ptr<CMidiInputPort> CVirtualMidiBackend::openInput (int index, CMidi
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    if (!juce::isPositiveAndBelow (index, inputNames.size()))
+    if (! juce::isPositiveAndBelow (index, inputNames.size()))
         return nullptr;
 
     auto port = std::make_unique<CInputPort> (*this, index, inputNames[index], handler, nextSerial++);
@@ -104,7 +104,7 @@ std::unique_ptr<CMidiOutputPort> CVirtualMidiBackend::openOutput (int index)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    if (!juce::isPositiveAndBelow (index, outputNames.size()))
+    if (! juce::isPositiveAndBelow (index, outputNames.size()))
         return nullptr;
 
     auto port = std::make_unique<COutputPort> (*this, outputNames[index]);
@@ -117,7 +117,7 @@ bool CVirtualMidiBackend::inject (const juce::String& inputName, const juce::Mid
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
-        if (!inputNames.contains (inputName))
+        if (! inputNames.contains (inputName))
             return false;
 
         queue.push_back ({ -1, inputName, message });
@@ -131,7 +131,7 @@ bool CVirtualMidiBackend::inject (int inputIndex, const juce::MidiMessage& messa
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
-        if (!juce::isPositiveAndBelow (inputIndex, inputNames.size()))
+        if (! juce::isPositiveAndBelow (inputIndex, inputNames.size()))
             return false;
 
         queue.push_back ({ inputIndex, inputNames[inputIndex], message });
@@ -142,15 +142,15 @@ bool CVirtualMidiBackend::inject (int inputIndex, const juce::MidiMessage& messa
 
 bool CVirtualMidiBackend::waitUntilDelivered (int timeoutMs)
 {
-    const auto isSettled = [this] { return queue.empty() && !delivering; };
+    const auto isSettled = [this] { return queue.empty() && ! delivering; };
     std::unique_lock<std::mutex> lock (mutex);
 
-    if (!juce::MessageManager::existsAndIsCurrentThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
         return settled.wait_for (lock, std::chrono::milliseconds (timeoutMs), isSettled);
 
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 
-    while (!isSettled())
+    while (! isSettled())
     {
         if (juce::Time::getMillisecondCounterHiRes() >= deadline)
             return false;
@@ -160,7 +160,7 @@ bool CVirtualMidiBackend::waitUntilDelivered (int timeoutMs)
         lock.lock();
 
         // Once the loop has quit it dispatches nothing; wait without spinning.
-        if (!loopRunning)
+        if (! loopRunning)
             settled.wait_for (lock, std::chrono::milliseconds (2), isSettled);
     }
 
@@ -188,21 +188,22 @@ void CVirtualMidiBackend::setSendObserver (CSendObserver observer)
 int CVirtualMidiBackend::getOpenInputCount (const juce::String& name) const
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    return (int)std::count_if (inputs.begin(), inputs.end(), [&] (auto* port) { return port->name == name; });
+    return (int) std::count_if (inputs.begin(), inputs.end(),
+                                [&] (auto* port) { return port->name == name; });
 }
 
 int CVirtualMidiBackend::getStartedInputCount (const juce::String& name) const
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    return (int)std::count_if (inputs.begin(), inputs.end(),
-                               [&] (auto* port) { return port->name == name && port->gate.isOpen(); });
+    return (int) std::count_if (inputs.begin(), inputs.end(),
+                                [&] (auto* port) { return port->name == name && port->gate.isOpen(); });
 }
 
 int CVirtualMidiBackend::getOpenOutputCount (const juce::String& name) const
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    return (int)std::count_if (outputs.begin(), outputs.end(),
-                               [&] (auto* port) { return port->getName() == name; });
+    return (int) std::count_if (outputs.begin(), outputs.end(),
+                                [&] (auto* port) { return port->getName() == name; });
 }
 
 void CVirtualMidiBackend::run()
@@ -211,7 +212,7 @@ void CVirtualMidiBackend::run()
 
     for (;;)
     {
-        injected.wait (lock, [this] { return quitting || !queue.empty(); });
+        injected.wait (lock, [this] { return quitting || ! queue.empty(); });
 
         if (quitting)
             return;
@@ -252,7 +253,7 @@ void CVirtualMidiBackend::deliver (const CInjection& injection, std::unique_lock
 
         auto& port = **found;
 
-        if (!port.gate.enter())
+        if (! port.gate.enter())
             continue;
 
         lock.unlock();

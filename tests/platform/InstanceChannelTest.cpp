@@ -22,7 +22,7 @@ struct ChannelFolder
 // The first probe is ready once its socket is in the folder.
 bool waitForSocket (const juce::File& folder)
 {
-    for (int i = 0; i < 1000 && !folder.getChildFile ("instance").exists(); ++i)
+    for (int i = 0; i < 1000 && ! folder.getChildFile ("instance").exists(); ++i)
         juce::Thread::sleep (10);
     return folder.getChildFile ("instance").exists();
 }

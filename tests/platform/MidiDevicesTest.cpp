@@ -22,7 +22,7 @@ CBytes bytesOf (const juce::MidiMessage& message)
 
 juce::MidiMessage note (int number)
 {
-    return juce::MidiMessage::noteOn (1, number, (juce::uint8)100);
+    return juce::MidiMessage::noteOn (1, number, (juce::uint8) 100);
 }
 
 bool isMessageThread()
@@ -159,7 +159,7 @@ TEST (VirtualMidiBackend, RecordsWhatIsSentWithOutputNamesAndTimes)
     second.join();
 
     const auto concurrent = backend.getSentMessages();
-    ASSERT_EQ ((size_t)(2 * perSender), concurrent.size());
+    ASSERT_EQ ((size_t) (2 * perSender), concurrent.size());
     EXPECT_EQ (perSender,
                std::count_if (concurrent.begin(), concurrent.end(),
                               [] (const auto& sentMessage) { return sentMessage.outputName == "A"; }));
@@ -176,8 +176,8 @@ TEST (VirtualMidiBackend, AnObserverCanAnswerASendWithInput)
 
     const juce::uint8 query[] = { 0x7e, 0x7f, 0x06, 0x01 };
     const juce::uint8 reply[] = { 0x7e, 0x00, 0x06, 0x02, 0x11, 0x22 };
-    const auto queryMessage = juce::MidiMessage::createSysExMessage (query, (int)sizeof (query));
-    const auto replyMessage = juce::MidiMessage::createSysExMessage (reply, (int)sizeof (reply));
+    const auto queryMessage = juce::MidiMessage::createSysExMessage (query, (int) sizeof (query));
+    const auto replyMessage = juce::MidiMessage::createSysExMessage (reply, (int) sizeof (reply));
 
     backend.setSendObserver (
         [&] (const CVirtualMidiBackend::CSentMessage& sent)
@@ -268,7 +268,7 @@ TEST (VirtualMidiBackend, StopWaitsForADeliveryInProgressAndEndsDelivery)
     std::atomic<bool> handlerFinished { false };
     handler.hook = [&] (const juce::MidiMessage&)
     {
-        if (!handlerFinished)
+        if (! handlerFinished)
         {
             entered.signal();
             release.wait (generousTimeoutMs);
@@ -452,7 +452,7 @@ TEST (JuceMidiBackend, OpensOnlyListedDevicesAndNothingWithoutASequencer)
     EXPECT_EQ (nullptr, backend.openOutput (outputs.size()));
 
 #if JUCE_LINUX
-    if (!juce::File ("/dev/snd/seq").exists())
+    if (! juce::File ("/dev/snd/seq").exists())
     {
         EXPECT_TRUE (inputs.isEmpty());
         EXPECT_TRUE (outputs.isEmpty());
@@ -462,7 +462,7 @@ TEST (JuceMidiBackend, OpensOnlyListedDevicesAndNothingWithoutASequencer)
     }
 #endif
 
-    if (!inputs.isEmpty())
+    if (! inputs.isEmpty())
     {
         auto port = backend.openInput (0, handler);
         ASSERT_NE (nullptr, port);
@@ -471,7 +471,7 @@ TEST (JuceMidiBackend, OpensOnlyListedDevicesAndNothingWithoutASequencer)
         port->stop();
     }
 
-    if (!outputs.isEmpty())
+    if (! outputs.isEmpty())
     {
         auto port = backend.openOutput (0);
         ASSERT_NE (nullptr, port);

@@ -14,6 +14,8 @@ inline const char* const echoingAlertTable = R"(
 "AlertText11" = "%s"
 "AlertText12" = "%d|%s"
 "AlertText17" = "%s|%s|%s"
+"AlertText19" = "%s"
+"AlertText55" = "%s"
 )";
 
 // Loads definitions from text while recording every alert as "code:arguments".

@@ -5,7 +5,33 @@
 
 #include <juce_core/juce_core.h>
 
+#include <ostream>
 #include <vector>
+
+// Readable failures for the framework's texts.
+namespace juce
+{
+inline void PrintTo (const String& text, std::ostream* os)
+{
+    *os << '"' << text << '"';
+}
+inline void PrintTo (const StringArray& texts, std::ostream* os)
+{
+    *os << "{ ";
+    for (const auto& text : texts)
+        *os << '"' << text << "\" ";
+    *os << "}";
+}
+} // namespace juce
+
+// A StringArray from texts built at run time (a braced list of Strings is ambiguous for it).
+inline juce::StringArray textsOf (std::initializer_list<juce::String> items)
+{
+    juce::StringArray texts;
+    for (const auto& item : items)
+        texts.add (item);
+    return texts;
+}
 
 // A temporary folder removed with everything in it at the end of the test.
 class CTempFolder

@@ -1,0 +1,58 @@
+#include "CControl.h"
+
+#include "instruments/CInstrumentList.h"
+
+void CControl::copyFrom (const CControl* other)
+{
+    if (other == nullptr || other == this)
+        return;
+
+    const int id = ControlID;
+    *this = *other;
+    ControlID = id;
+}
+
+bool CControl::bind()
+{
+    parameter = nullptr;
+    instrument = getInstrumentList().findInstrument (InstrumentID);
+    if (instrument == nullptr)
+        return false;
+
+    name = instrument->DeviceName;
+    if (Channel == -1)
+        Channel = instrument->defaultChannel;
+
+    parameter = instrument->getParam (instrument->findParam (ParamID));
+    if (parameter == nullptr)
+        return false;
+
+    name += " - " + parameter->FunctionName;
+
+    if (ValueRangeMin == unset)
+        ValueRangeMin = parameter->ValueRangeMin;
+    if (ValueRangeMax == unset)
+        ValueRangeMax = parameter->ValueRangeMax;
+    if (ToggleResetValue == unset)
+        // Summed in 64 bits: the extremes of two 32-bit ends do not fit 32.
+        ToggleResetValue =
+            (int) (((juce::int64) parameter->ValueRangeMax + parameter->ValueRangeMin + 1) / 2);
+
+    if (ValueRangeMin == ValueRangeMax || parameter->momentary)
+        ToggleStyle = 2;
+
+    return true;
+}
+
+int CControl::setValue (int v)
+{
+    Value = v < ValueRangeMin ? ValueRangeMin : (v > ValueRangeMax ? ValueRangeMax : v);
+    return Value;
+}
+
+int ControlPositionComparator::compareElements (const CControl* a, const CControl* b)
+{
+    if (a == nullptr || b == nullptr)
+        return (a == nullptr ? 1 : 0) - (b == nullptr ? 1 : 0);
+    return a->ControlID < b->ControlID ? -1 : (a->ControlID > b->ControlID ? 1 : 0);
+}

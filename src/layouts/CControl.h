@@ -1,0 +1,67 @@
+#pragma once
+
+#include "instruments/CInstrument.h"
+
+// Control numbers: control n is on page (n - 1) / 32 + 1, in row ((n - 1) / 8) mod 4 of that
+// page and in column (n - 1) mod 8.
+namespace controlnumber
+{
+constexpr int perPage = 32, perRow = 8;
+inline int pageOf (int n)
+{
+    return (n - 1) / perPage + 1;
+}
+inline int rowOf (int n)
+{
+    return (n - 1) / perRow;
+} // counted over all pages
+inline int columnOf (int n)
+{
+    return (n - 1) % perRow;
+}
+} // namespace controlnumber
+
+// One instrument parameter placed on a numbered control, with its display and value settings.
+class CControl
+{
+public:
+    static constexpr int unset = -30303;
+
+    // Every field except ControlID, references to instrument and parameter included.
+    void copyFrom (const CControl* other);
+
+    // Finds the instrument and parameter in the program's instrument list and fills what the
+    // layout left unset from the parameter. True when both were found.
+    bool bind();
+    bool isBound() const { return instrument != nullptr && parameter != nullptr; }
+
+    // Stores the value limited to the control's range; returns what was stored.
+    int setValue (int v);
+    void setDisplay1 (const juce::String& text) { Display1 = text; }
+
+    juce::String name;
+    int ControlID = -1;
+    juce::String InstrumentID;
+    juce::String ParamID;
+    CInstrument* instrument = nullptr;
+    const CParam* parameter = nullptr;
+    juce::String Display1;
+    juce::String Display2;
+    int RotaryStyle = 0; // -1 none, 0 Single Dot, 1 Boost/Cut, 2 Wrap, 3 Spread, 4 On/Off
+    int ToggleStyle = 1; // 1 toggle, 2 momentary
+    int ValueRangeMin = unset;
+    int ValueRangeMax = unset;
+    int ToggleResetValue = unset;
+    int RotaryStepSize = 1;
+    int RotaryMegaStepSize = 0; // 0: the console's step
+    int RotaryMicroStepSize = 0;
+    int Value = 0;
+    int Channel = -1; // -1: the instrument's default channel, taken when bound
+    bool pickets = false;
+};
+
+// Orders controls by ControlID; a missing control sorts last.
+struct ControlPositionComparator
+{
+    static int compareElements (const CControl* a, const CControl* b);
+};

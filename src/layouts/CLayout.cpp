@@ -1,0 +1,67 @@
+#include "CLayout.h"
+
+#include "app/Alerts.h"
+#include "instruments/CInstrumentList.h"
+
+CLayout::CLayout()
+{
+    pageNames.add (defaultPageName (1));
+}
+
+CLayout::CLayout (const CLayout& other)
+{
+    *this = other;
+}
+
+CLayout& CLayout::operator= (const CLayout& other)
+{
+    if (&other == this)
+        return *this;
+
+    LayoutID = other.LayoutID;
+    LayoutName = other.LayoutName;
+    filePath = other.filePath;
+    pageNames = other.pageNames;
+
+    groups.clear();
+    for (const auto& group : other.groups)
+        groups.push_back (std::make_unique<CDisplayGroup> (*group));
+
+    controls.clear();
+    for (const auto& control : other.controls)
+        controls.push_back (std::make_unique<CControl> (*control));
+
+    startControl = other.startControl;
+    selectedControl = other.selectedControl;
+    selection = other.selection;
+    return *this;
+}
+
+void CLayout::bindControls (CInstrumentsInUse* console, bool report)
+{
+    auto& list = getInstrumentList();
+    int failures = 0;
+    bool added = false;
+
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+    {
+        auto& control = **it;
+        if (! control.bind())
+            ++failures;
+
+        if (control.instrument != nullptr && console != nullptr && ! control.instrument->global)
+        {
+            const int index = list.getInstrumentIDs().indexOf (control.instrument->InstrumentID);
+            if (index >= 0 && console->addInstrumentInUse (index))
+                added = true;
+        }
+    }
+
+    if (report && failures == 1)
+        showErrorAlert (11, filePath);
+    else if (report && failures > 1)
+        showErrorAlert (12, failures, filePath);
+
+    if (added)
+        console->instrumentsInUseChanged();
+}

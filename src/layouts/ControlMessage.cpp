@@ -1,0 +1,40 @@
+#include "ControlMessage.h"
+
+std::optional<std::vector<juce::uint8>> buildControlMessage (const CControl& control, int switchStyle,
+                                                             int switchState, bool suppressRelease,
+                                                             const CLayout* layout)
+{
+    if (! control.isBound())
+        return std::nullopt;
+
+    CMessageRequest request;
+    request.instrument = control.instrument;
+    request.param = control.parameter;
+    request.channel = control.Channel;
+    request.value = control.Value;
+    request.switchStyle = switchStyle;
+    request.switchState = switchState;
+    request.suppressRelease = suppressRelease;
+    request.otherParamValue = [&control, layout] (int paramIndex) -> std::optional<int>
+    {
+        const auto* parameter = control.instrument->getParam (paramIndex);
+        if (layout == nullptr || parameter == nullptr)
+            return std::nullopt;
+        if (const auto* source =
+                layout->findNearestControl (control.ControlID, control.instrument, parameter))
+            return source->Value;
+        return std::nullopt;
+    };
+    return buildParameterMessage (request);
+}
+
+void sendParameterMessage (const CControl& control, int switchStyle, int switchState, bool suppressRelease,
+                           const CLayout* layout)
+{
+    if (! control.isBound() || control.instrument->getMidiOutput() == nullptr)
+        return;
+
+    if (const auto bytes = buildControlMessage (control, switchStyle, switchState, suppressRelease, layout))
+        control.instrument->getMidiOutput()->sendMessageNow (
+            juce::MidiMessage (bytes->data(), (int) bytes->size(), 0.0));
+}

@@ -1,0 +1,325 @@
+// Reading and writing layout files.
+#include "CLayout.h"
+
+#include "app/Alerts.h"
+#include "instruments/CInstrumentList.h"
+#include "instruments/XmlReading.h"
+
+#include <algorithm>
+
+namespace
+{
+// Element texts of a record, the last of each name winning; none when absent.
+std::optional<juce::String> childText (const juce::XmlElement& record, const juce::String& name)
+{
+    std::optional<juce::String> text;
+    for (auto* child : record.getChildIterator())
+        if (xmlread::hasTag (*child, name))
+            text = xmlread::getText (*child);
+    return text;
+}
+
+int childNumber (const juce::XmlElement& record, const juce::String& name, int fallback)
+{
+    const auto text = childText (record, name);
+    return text ? xmlread::readNumber (*text) : fallback;
+}
+
+// The sort key of a root child: its first ControlID, or 0.
+int controlKey (const juce::XmlElement& element)
+{
+    auto* id = xmlread::firstChild (element, "ControlID");
+    return id != nullptr ? xmlread::readNumber (xmlread::getText (*id)) : 0;
+}
+
+void addTextElement (juce::XmlElement& parent, const juce::String& name, const juce::String& text)
+{
+    if (auto* element = parent.createNewChildElement (name))
+        element->addTextElement (text);
+}
+} // namespace
+
+struct CLayoutReader
+{
+    CLayout& layout;
+    juce::String path;
+    bool upgraded = false;
+
+    void report (int code, const juce::String& what) const { showErrorAlert (code, what, path); }
+
+    std::unique_ptr<CControl> readControl (const juce::XmlElement& element)
+    {
+        auto control = std::make_unique<CControl>();
+        control->ControlID = childNumber (element, "ControlID", -1);
+        control->InstrumentID = childText (element, "InstrumentID").value_or ("");
+        control->ParamID = childText (element, "ParamID").value_or ("");
+        control->Channel = childNumber (element, "Channel", -1);
+        control->Display1 = childText (element, "Display1").value_or ("");
+        control->Display2 = childText (element, "Display2").value_or ("");
+        control->Value = childNumber (element, "Value", control->Value);
+        control->ToggleResetValue = childNumber (element, "ToggleResetValue", control->ToggleResetValue);
+        control->RotaryStepSize = childNumber (element, "RotaryStepSize", control->RotaryStepSize);
+        control->RotaryMegaStepSize =
+            childNumber (element, "RotaryMegaStepSize", control->RotaryMegaStepSize);
+        control->RotaryMicroStepSize =
+            childNumber (element, "RotaryMicroStepSize", control->RotaryMicroStepSize);
+
+        // Stored one higher; numbers outside the styles leave the default.
+        const int storedStyle = childNumber (element, "RotaryStyle", control->RotaryStyle + 1);
+        if (storedStyle >= 0 && storedStyle <= 5)
+            control->RotaryStyle = storedStyle - 1;
+
+        if (control->ControlID < 1 || control->ControlID > CLayout::maxControlNumber)
+        {
+            report (8, "ControlID");
+            return nullptr;
+        }
+
+        if (control->InstrumentID.isEmpty())
+        {
+            // Older files name the instrument by manufacturer and device.
+            const auto manufacturer = childText (element, "ManufacturerID").value_or ("");
+            const auto device = childText (element, "DeviceID").value_or ("");
+            if (manufacturer.isNotEmpty() && device.isNotEmpty())
+            {
+                auto& list = getInstrumentList();
+                for (int i = list.size(); --i >= 0;)
+                {
+                    const auto* instrument = list.getInstrument (i);
+                    if (instrument->ManufacturerID == manufacturer && instrument->DeviceID == device)
+                    {
+                        control->InstrumentID = instrument->InstrumentID;
+                        upgraded = true;
+                        break;
+                    }
+                }
+            }
+        }
+
+        if (control->InstrumentID.isEmpty())
+        {
+            report (8, "InstrumentID");
+            return nullptr;
+        }
+
+        if (control->Channel < 0 || control->Channel > 15)
+        {
+            report (8, "Channel");
+            return nullptr;
+        }
+
+        control->pickets = xmlread::getBoolAttribute (element, "pickets", false);
+        return control;
+    }
+
+    void readGroups (const juce::XmlElement& list)
+    {
+        layout.groups.clear();
+        for (auto* child : list.getChildIterator())
+        {
+            if (child->isTextElement())
+                continue;
+            if (! xmlread::hasTag (*child, "DisplayGroup"))
+            {
+                report (9, child->getTagName());
+                continue;
+            }
+
+            auto group = std::make_unique<CDisplayGroup>();
+            group->GroupName = childText (*child, "GroupName").value_or ("");
+            group->StartControl = childNumber (*child, "StartControl", 0);
+            group->GroupLength = childNumber (*child, "GroupLength", 0);
+
+            if (group->GroupName.isEmpty())
+                report (8, "GroupName");
+            else if (group->StartControl < 1 || group->StartControl > CLayout::maxControlNumber - 7)
+                report (8, "StartControl");
+            else if (group->GroupLength < 1 || group->GroupLength > 8)
+                report (8, "GroupLength");
+            else
+            {
+                group->bars = xmlread::getBoolAttribute (*child, "bars", false);
+                group->pickets = xmlread::getBoolAttribute (*child, "pickets", false);
+                layout.groups.push_back (std::move (group));
+            }
+        }
+    }
+
+    void readPages (const juce::XmlElement& list)
+    {
+        layout.pageNames.clear();
+        for (auto* child : list.getChildIterator())
+        {
+            if (child->isTextElement())
+                continue;
+            if (! xmlread::hasTag (*child, "Page"))
+                report (9, child->getTagName());
+            else if (layout.getNumPages() < CLayout::maxPages)
+                layout.pageNames.add (xmlread::getText (*child));
+        }
+    }
+};
+
+bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
+{
+    filePath = file.getFullPathName();
+
+    if (! file.existsAsFile())
+    {
+        if (filePath.isNotEmpty())
+            showErrorAlert (5, filePath);
+        return false;
+    }
+
+    juce::String parseError;
+    const auto root = xmlread::parseFile (file, parseError);
+    if (root == nullptr)
+    {
+        showErrorAlert (6, parseError, filePath);
+        return false;
+    }
+
+    CLayoutReader reader { *this, filePath };
+    if (! xmlread::hasTag (*root, "CustomLayout"))
+    {
+        reader.report (7, "CustomLayout");
+        return false;
+    }
+
+    startControl = 1;
+    selectedControl = 0;
+
+    // By ControlID, so that groups and pages are read before the controls that may need pages.
+    std::vector<std::pair<int, juce::XmlElement*>> children;
+    for (auto* child : root->getChildIterator())
+        if (! child->isTextElement())
+            children.emplace_back (controlKey (*child), child);
+    std::stable_sort (children.begin(), children.end(),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    controls.clear();
+    std::vector<std::unique_ptr<CControl>> read;
+
+    for (const auto& [key, child] : children)
+    {
+        if (xmlread::hasTag (*child, "Control"))
+        {
+            if (auto control = reader.readControl (*child))
+                read.push_back (std::move (control));
+        }
+        else if (xmlread::hasTag (*child, "DisplayGroups"))
+            reader.readGroups (*child);
+        else if (xmlread::hasTag (*child, "PageList"))
+            reader.readPages (*child);
+        else if (xmlread::hasTag (*child, "LayoutID"))
+            LayoutID = xmlread::getText (*child);
+    }
+
+    // Controls arrive sorted; one read later goes before earlier ones of the same number, as
+    // adding them one by one would place them, without the cost of inserting into the middle.
+    for (auto first = read.begin(); first != read.end();)
+    {
+        auto last = std::find_if (first, read.end(),
+                                  [&] (const auto& c) { return c->ControlID != (*first)->ControlID; });
+        std::reverse (first, last);
+        first = last;
+    }
+    if (! read.empty())
+        ensurePages (controlnumber::pageOf (read.back()->ControlID));
+    controls = std::move (read);
+
+    // A layout always has a page to show, even when its file lists none.
+    if (pageNames.isEmpty())
+        pageNames.add (defaultPageName (1));
+
+    if (LayoutID.isEmpty())
+    {
+        reader.report (8, "LayoutID");
+        return false;
+    }
+
+    LayoutName = file.getFileNameWithoutExtension();
+    bindControls (console, true);
+
+    if (reader.upgraded && askYesNo (55, filePath))
+        save (file);
+
+    return true;
+}
+
+bool CLayout::save (const juce::File& file)
+{
+    if (LayoutID == "New" || LayoutID.isEmpty())
+        LayoutID = juce::Uuid().toDashedString();
+
+    juce::XmlElement root ("CustomLayout");
+    addTextElement (root, "LayoutID", LayoutID);
+    addTextElement (root, "LayoutName", LayoutName);
+
+    for (const auto& control : controls)
+    {
+        if (! control->isBound())
+            continue;
+
+        auto* element = root.createNewChildElement ("Control");
+        if (element == nullptr)
+            continue;
+        if (control->pickets)
+            element->setAttribute ("pickets", "true");
+
+        const std::pair<const char*, juce::String> fields[] = {
+            { "ControlID", juce::String (control->ControlID) },
+            { "InstrumentID", control->instrument->InstrumentID },
+            { "ParamID", control->parameter->ParamID },
+            { "Channel", juce::String (control->Channel) },
+            { "Display1", control->Display1 },
+            { "Display2", control->Display2 },
+            { "ValueRangeMin", juce::String (control->ValueRangeMin) },
+            { "ValueRangeMax", juce::String (control->ValueRangeMax) },
+            { "Value", juce::String (control->Value) },
+            { "ToggleResetValue", juce::String (control->ToggleResetValue) },
+            { "RotaryStyle", juce::String (control->RotaryStyle + 1) },
+            { "ToggleStyle", juce::String (control->ToggleStyle) },
+            { "RotaryStepSize", juce::String (control->RotaryStepSize) },
+            { "RotaryMegaStepSize", juce::String (control->RotaryMegaStepSize) },
+            { "RotaryMicroStepSize", juce::String (control->RotaryMicroStepSize) },
+        };
+        for (const auto& [name, text] : fields)
+            addTextElement (*element, name, text);
+    }
+
+    if (! groups.empty())
+    {
+        auto* list = root.createNewChildElement ("DisplayGroups");
+        for (const auto& group : groups)
+        {
+            auto* element = list->createNewChildElement ("DisplayGroup");
+            if (group->bars)
+                element->setAttribute ("bars", "true");
+            if (group->pickets)
+                element->setAttribute ("pickets", "true");
+            addTextElement (*element, "GroupName", group->GroupName);
+            addTextElement (*element, "StartControl", juce::String (group->StartControl));
+            addTextElement (*element, "GroupLength", juce::String (group->GroupLength));
+        }
+    }
+
+    if (! pageNames.isEmpty())
+    {
+        auto* list = root.createNewChildElement ("PageList");
+        for (const auto& page : pageNames)
+            addTextElement (*list, "Page", page);
+    }
+
+    // Written beside the target and then moved over it, so a failed write leaves the old file.
+    juce::TemporaryFile temporary (file);
+    juce::XmlElement::TextFormat format;
+    format.newLineChars = "\n";
+    format.lineWrapLength = 1 << 20; // attributes stay on their element's line
+    if (! root.writeTo (temporary.getFile(), format) || ! temporary.overwriteTargetFileWithTemporary())
+    {
+        showErrorAlert (19, file.getFullPathName());
+        return false;
+    }
+    return true;
+}
