@@ -5,7 +5,7 @@ namespace
 template <typename T>
 const T* itemAt (const std::vector<T>& items, int index)
 {
-    return juce::isPositiveAndBelow (index, (int)items.size()) ? &items[(size_t)index] : nullptr;
+    return juce::isPositiveAndBelow (index, (int) items.size()) ? &items[(size_t) index] : nullptr;
 }
 } // namespace
 

@@ -26,7 +26,7 @@ struct CMask
 
     void deriveMasks()
     {
-        destMask = (juce::uint8)fieldBits (Bit, Size);
+        destMask = (juce::uint8) fieldBits (Bit, Size);
         sourceMask = fieldBits (SourceBit, Size);
     }
 };

@@ -56,7 +56,7 @@ struct Reader
         {
             if (child->isTextElement())
                 continue;
-            if (!xmlread::hasTag (*child, "Mask"))
+            if (! xmlread::hasTag (*child, "Mask"))
             {
                 report (9, child->getTagName());
                 continue;
@@ -107,7 +107,7 @@ struct Reader
         {
             if (child->isTextElement())
                 continue;
-            if (!xmlread::hasTag (*child, "ValueText"))
+            if (! xmlread::hasTag (*child, "ValueText"))
             {
                 report (9, child->getTagName());
                 continue;
@@ -118,7 +118,7 @@ struct Reader
             {
                 if (entry->isTextElement())
                     continue;
-                if (!xmlread::hasTag (*entry, "Text"))
+                if (! xmlread::hasTag (*entry, "Text"))
                 {
                     report (9, entry->getTagName());
                     continue;
@@ -134,8 +134,8 @@ struct Reader
                     const auto min = numberAttribute (*entry, "min");
                     const auto max = numberAttribute (*entry, "max");
                     // The range's size must fit 32 bits; computed in 64 so the check cannot overflow.
-                    if (!min || !max || *min > *max ||
-                        (juce::int64)*max - (juce::int64)*min + 1 > std::numeric_limits<int>::max())
+                    if (! min || ! max || *min > *max ||
+                        (juce::int64) *max - (juce::int64) *min + 1 > std::numeric_limits<int>::max())
                     {
                         report (10, "Text");
                         continue;
@@ -162,7 +162,7 @@ struct Reader
         {
             if (child->isTextElement())
                 continue;
-            if (!xmlread::hasTag (*child, "Param"))
+            if (! xmlread::hasTag (*child, "Param"))
             {
                 report (9, child->getTagName());
                 continue;
@@ -216,7 +216,7 @@ bool CInstrument::loadDefinition (const juce::File& file)
     filePath = file.getFullPathName();
     const Reader reader { filePath };
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
     {
         if (filePath.isNotEmpty())
             showErrorAlert (5, filePath);
@@ -231,7 +231,7 @@ bool CInstrument::loadDefinition (const juce::File& file)
         return false;
     }
 
-    if (!xmlread::hasTag (*root, "InstrumentDefinition"))
+    if (! xmlread::hasTag (*root, "InstrumentDefinition"))
     {
         reader.report (7, "InstrumentDefinition");
         return false;

@@ -13,8 +13,8 @@ int nestingDepth (const juce::String& text)
 
     auto skipPast = [&p] (const char* terminator)
     {
-        const auto length = (int)std::strlen (terminator);
-        while (!p.isEmpty())
+        const auto length = (int) std::strlen (terminator);
+        while (! p.isEmpty())
         {
             if (p.compareUpTo (juce::CharPointer_ASCII (terminator), length) == 0)
             {
@@ -25,7 +25,7 @@ int nestingDepth (const juce::String& text)
         }
     };
 
-    while (!p.isEmpty())
+    while (! p.isEmpty())
     {
         if (*p != '<')
         {
@@ -50,7 +50,7 @@ int nestingDepth (const juce::String& text)
         else
         {
             juce::juce_wchar quote = 0, previous = 0;
-            while (!p.isEmpty())
+            while (! p.isEmpty())
             {
                 const auto c = p.getAndAdvance();
                 if (quote != 0)
@@ -163,13 +163,13 @@ int readNumber (const juce::String& text)
     juce::int64 value = 0;
     while (juce::CharacterFunctions::isDigit (*p))
     {
-        value = juce::jmin ((juce::int64)std::numeric_limits<int>::max() + 1, value * 10 + (*p - '0'));
+        value = juce::jmin ((juce::int64) std::numeric_limits<int>::max() + 1, value * 10 + (*p - '0'));
         ++p;
     }
 
     if (negative)
         value = -value;
-    return (int)juce::jlimit ((juce::int64)std::numeric_limits<int>::min(),
-                              (juce::int64)std::numeric_limits<int>::max(), value);
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                               (juce::int64) std::numeric_limits<int>::max(), value);
 }
 } // namespace xmlread

@@ -51,7 +51,7 @@ int main (int argc, char* argv[])
         });
 
     std::unique_lock<std::mutex> guard (lock);
-    if (!arrived.wait_for (guard, std::chrono::seconds (30), [&] { return done; }))
+    if (! arrived.wait_for (guard, std::chrono::seconds (30), [&] { return done; }))
         return 1;
 
     std::cout << "received " << received << std::endl;

@@ -98,7 +98,7 @@ std::string testNameOf (const ::testing::TestParamInfo<std::string>& info)
 {
     auto name = juce::File (info.param).getFileNameWithoutExtension().toStdString();
     std::replace_if (
-        name.begin(), name.end(), [] (char c) { return !std::isalnum ((unsigned char)c); }, '_');
+        name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
     return name;
 }
 } // namespace
@@ -133,11 +133,11 @@ TEST_P (ShippedDefinitionFile, EveryNameAParameterGivesResolves)
     size_t index = 0;
     for (auto* table : root->getChildIterator())
     {
-        if (!xmlread::hasTag (*table, "ParamTable"))
+        if (! xmlread::hasTag (*table, "ParamTable"))
             continue;
         for (auto* element : table->getChildIterator())
         {
-            if (!xmlread::hasTag (*element, "Param"))
+            if (! xmlread::hasTag (*element, "Param"))
                 continue;
             ASSERT_LT (index, instrument.params.size());
             const auto& param = instrument.params[index++];
@@ -146,7 +146,7 @@ TEST_P (ShippedDefinitionFile, EveryNameAParameterGivesResolves)
             names.addTokens (xmlread::getAttribute (*element, "mask"), ",", "");
             names.trim();
             names.removeEmptyStrings();
-            EXPECT_EQ (param.maskIndexes.size(), (size_t)names.size())
+            EXPECT_EQ (param.maskIndexes.size(), (size_t) names.size())
                 << param.ParamID << " names an unknown mask in " << names.joinIntoString (",");
 
             if (xmlread::getAttribute (*element, "valuetext").isNotEmpty())
@@ -163,7 +163,7 @@ TEST_P (ShippedDefinitionFile, EveryNameAParameterGivesResolves)
 
     // Lookups take the first match: a second parameter with the same ParamID could never be found.
     std::set<juce::String> distinct (instrument.ParamIDs.begin(), instrument.ParamIDs.end());
-    EXPECT_EQ (distinct.size(), (size_t)instrument.ParamIDs.size())
+    EXPECT_EQ (distinct.size(), (size_t) instrument.ParamIDs.size())
         << instrument.ParamIDs.joinIntoString (",");
 }
 
@@ -185,7 +185,7 @@ TEST_P (ShippedDefinitionFile, MessagesHoldTheirFieldsAndRanges)
         bool asciiDigits = false;
         for (const auto* mask : masksOf (instrument, param))
         {
-            EXPECT_LE ((size_t)mask->Byte, bytes.size()) << mask->Name;
+            EXPECT_LE ((size_t) mask->Byte, bytes.size()) << mask->Name;
             if (mask->Source == "Data")
                 dataBits |= mask->sourceMask;
             asciiDigits = asciiDigits || mask->Source == "AsciiData";
@@ -195,9 +195,9 @@ TEST_P (ShippedDefinitionFile, MessagesHoldTheirFieldsAndRanges)
                 // Summed from SourceByte up to the byte before the last, which must be the end marker.
                 EXPECT_FALSE (param.momentary) << "no checksum is computed for momentary messages";
                 EXPECT_EQ (bytes.back(), 0xF7);
-                EXPECT_EQ ((size_t)mask->Byte, bytes.size() - 1) << mask->Name;
-                EXPECT_GT ((int)mask->SourceByte, 1) << "the sum would include the F0";
-                EXPECT_LT ((int)mask->SourceByte, (int)mask->Byte) << mask->Name;
+                EXPECT_EQ ((size_t) mask->Byte, bytes.size() - 1) << mask->Name;
+                EXPECT_GT ((int) mask->SourceByte, 1) << "the sum would include the F0";
+                EXPECT_LT ((int) mask->SourceByte, (int) mask->Byte) << mask->Name;
             }
         }
 
@@ -205,7 +205,7 @@ TEST_P (ShippedDefinitionFile, MessagesHoldTheirFieldsAndRanges)
         if (dataBits != 0)
         {
             EXPECT_GE (param.ValueRangeMin, 0);
-            EXPECT_EQ (param.ValueRangeMax & ~(int)dataBits, 0) << "Data masks take bits " << dataBits;
+            EXPECT_EQ (param.ValueRangeMax & ~(int) dataBits, 0) << "Data masks take bits " << dataBits;
         }
         if (asciiDigits)
         {
@@ -220,7 +220,7 @@ TEST_P (ShippedDefinitionFile, MessagesHoldTheirFieldsAndRanges)
             const bool sysex = bytes.front() == 0xF0;
             const bool hasRelease =
                 std::any_of (bytes.begin() + 1, bytes.end(),
-                             [sysex] (int b) { return b >= 0x80 && !(sysex && b == 0xF7); });
+                             [sysex] (int b) { return b >= 0x80 && ! (sysex && b == 0xF7); });
             EXPECT_TRUE (hasRelease) << "a momentary template holds a press and a release message";
         }
     }
@@ -288,9 +288,9 @@ TEST (ShippedDefinitions, DerivedFactsMatchWhatEachExampleShows)
             std::sort (data.begin(), data.end(), [] (auto* a, auto* b) { return a->Byte < b->Byte; });
 
             // Most significant half first, in adjacent bytes.
-            EXPECT_EQ ((int)data[0]->sourceMask, 0x3F80);
-            EXPECT_EQ ((int)data[1]->sourceMask, 0x007F);
-            EXPECT_EQ ((int)data[1]->Byte, data[0]->Byte + 1);
+            EXPECT_EQ ((int) data[0]->sourceMask, 0x3F80);
+            EXPECT_EQ ((int) data[1]->sourceMask, 0x007F);
+            EXPECT_EQ ((int) data[1]->Byte, data[0]->Byte + 1);
             EXPECT_GT (param->ValueRangeMax, 127) << "a split is only needed above 127";
         }
     }
@@ -306,8 +306,8 @@ TEST (ShippedDefinitions, FolderLoadsAsOneListWithUniqueIDs)
     list.loadFromFolder (shippedFolder());
 
     EXPECT_THAT (services.alertCodes(), IsEmpty());
-    EXPECT_EQ (list.size(), (int)expectedFacts.size());
-    EXPECT_EQ ((size_t)list.size(), shippedFilePaths().size()) << "every shipped file has its facts listed";
+    EXPECT_EQ (list.size(), (int) expectedFacts.size());
+    EXPECT_EQ ((size_t) list.size(), shippedFilePaths().size()) << "every shipped file has its facts listed";
 
     juce::StringArray expectedGlobal;
     for (int i = 0; i < list.size(); ++i)
