@@ -4,7 +4,7 @@
 #include "CDisplayGroup.h"
 #include "CInstrumentsInUse.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h> // the selection set
 
 #include <memory>
 #include <vector>

@@ -43,10 +43,13 @@ TEST (InstanceChannel, SecondProcessHandsItsCommandLineToTheFirst)
         second.start (juce::StringArray { TEV_INSTANCE_PROBE, folderArg, "/music/My Bass.tevl", "rel.tevl" },
                       juce::ChildProcess::wantStdOut));
     const auto secondOutput = second.readAllProcessOutput();
+    second.waitForProcessToFinish (10000); // reaped, so its exit code is known
     EXPECT_EQ (secondOutput.trim(), "sent");
     EXPECT_EQ (second.getExitCode(), 0u);
 
     const auto firstOutput = first.readAllProcessOutput();
+
+    first.waitForProcessToFinish (10000); // reaped, so its exit code is known
     const auto expected =
         "received \"/music/My Bass.tevl\" " +
         juce::File::getCurrentWorkingDirectory().getChildFile ("rel.tevl").getFullPathName();

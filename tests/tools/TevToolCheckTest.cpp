@@ -118,6 +118,7 @@ TEST (TevToolCheck, TheInstalledCommandUsesItsOwnInstrumentsAndStrings)
     juce::ChildProcess tool;
     ASSERT_TRUE (tool.start (juce::StringArray { TEV_TOOL, "check" }, juce::ChildProcess::wantStdOut));
     const auto output = tool.readAllProcessOutput();
+    tool.waitForProcessToFinish (10000); // reaped, so its exit code is known
     EXPECT_EQ (tool.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.startsWith ("ok ")) << output;
     EXPECT_TRUE (output.contains ("4 instruments, 1 global")) << output;
@@ -127,6 +128,7 @@ TEST (TevToolCheck, TheInstalledCommandUsesItsOwnInstrumentsAndStrings)
         juce::StringArray { TEV_TOOL, "check", fixtures.getChildFile ("bad/not-xml.tevi").getFullPathName() },
         juce::ChildProcess::wantStdOut));
     const auto failure = failing.readAllProcessOutput();
+    failing.waitForProcessToFinish (10000); // reaped, so its exit code is known
     EXPECT_EQ (failing.getExitCode(), 1u);
     // The shipped table's own text, not the built-in fallback.
     EXPECT_TRUE (failure.startsWith ("alert 6: ")) << failure;

@@ -1,0 +1,186 @@
+// Prints the project's speed figures, one "NAME: VALUE UNIT" line each, every figure measured in
+// the same run as its baseline.
+#include "instruments/CInstrumentList.h"
+#include "instruments/ParameterMessage.h"
+#include "layouts/CLayout.h"
+#include "platform/ScriptedPresenter.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+double nowNs()
+{
+    return juce::Time::getMillisecondCounterHiRes() * 1.0e6;
+}
+
+// The median of several rounds of a measured action, each round timed as a whole.
+double medianNs (int rounds, int repetitions, const std::function<void()>& action)
+{
+    std::vector<double> samples;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const double start = nowNs();
+        for (int i = 0; i < repetitions; ++i)
+            action();
+        samples.push_back ((nowNs() - start) / repetitions);
+    }
+    std::sort (samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+volatile juce::uint32 sink = 0; // keeps results alive
+
+void print (const char* name, double value, const char* unit)
+{
+    std::printf ("%s: %.3f %s\n", name, value, unit);
+}
+
+juce::File programFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+}
+
+void benchMessageBuilding (const CInstrumentList& list)
+{
+    const auto* synth = list.findInstrument ("TEVX-SYSEX-SYNTH");
+    if (synth == nullptr)
+    {
+        std::fprintf (stderr, "bench: the shipped sysex synth definition was not found\n");
+        return;
+    }
+    const auto* param = &synth->params.front();
+
+    CMessageRequest request;
+    request.instrument = synth;
+    request.param = param;
+    request.channel = 1;
+    request.value = 99;
+
+    const double built = medianNs (31, 2000,
+                                   [&]
+                                   {
+                                       const auto bytes = buildParameterMessage (request);
+                                       sink = sink + (bytes ? bytes->back() : 0u);
+                                   });
+
+    // By hand: the same bytes, filled directly from a template parsed once in advance.
+    const auto templateBytes = parseHexTemplate (param->Message);
+    auto fillDirectly = [&]
+    {
+        std::vector<juce::uint8> bytes (templateBytes);
+        bytes[2] = (juce::uint8) ((bytes[2] & 0xF0) | (request.channel & 0x0F));
+        bytes[8] = (juce::uint8) (request.value & 0x7F);
+        int sum = 0;
+        for (size_t i = 5; i + 1 < bytes.size(); ++i)
+            sum += bytes[i];
+        bytes[9] = (juce::uint8) ((0x80 - (sum & 0x7F)) & 0x7F);
+        return bytes;
+    };
+    if (buildParameterMessage (request) != std::optional<std::vector<juce::uint8>> (fillDirectly()))
+        std::fprintf (stderr, "bench: the baseline does not build the same bytes\n");
+    const double direct = medianNs (31, 2000, [&] { sink = sink + fillDirectly().back(); });
+
+    print ("message_build_ns", built, "ns");
+    print ("message_build_ratio", built / direct, "x");
+}
+
+juce::File writeLayout (const juce::File& folder, int controls)
+{
+    static const std::pair<const char*, const char*> params[] = {
+        { "TEVX-SYSEX-SYNTH", "Cutoff" },
+        { "TEVX-WIDE-SYNTH", "Cutoff" },
+        { "TEVX-GM-CHANNEL", "Volume" },
+        { "TEVX-DRUM-PADS", "Kick" },
+    };
+    juce::MemoryOutputStream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CustomLayout><LayoutID>bench-" << controls
+        << "</LayoutID>";
+    for (int i = 1; i <= controls; ++i)
+    {
+        const auto& [instrument, param] = params[(size_t) i % 4];
+        xml << "<Control><ControlID>" << i << "</ControlID><InstrumentID>" << instrument
+            << "</InstrumentID><ParamID>" << param << "</ParamID><Channel>" << (i % 16)
+            << "</Channel><Display1>C" << i << "</Display1><Display2>v</Display2><Value>" << (i % 100)
+            << "</Value><RotaryStyle>1</RotaryStyle></Control>\n";
+    }
+    xml << "</CustomLayout>\n";
+    const auto file = folder.getChildFile ("bench-" + juce::String (controls) + ".tevl");
+    file.replaceWithData (xml.getData(), xml.getDataSize());
+    return file;
+}
+
+double loadMs (const juce::File& file)
+{
+    return medianNs (7, 1,
+                     [&]
+                     {
+                         CLayout layout;
+                         layout.load (file, nullptr);
+                         sink = sink + (juce::uint32) layout.getControls().size();
+                     }) /
+           1.0e6;
+}
+
+double parseMs (const juce::File& file)
+{
+    return medianNs (7, 1,
+                     [&]
+                     {
+                         const auto xml = juce::parseXML (file);
+                         sink = sink + (xml != nullptr ? (juce::uint32) xml->getNumChildElements() : 0u);
+                     }) /
+           1.0e6;
+}
+
+void benchLayoutLoading (const CInstrumentList& list)
+{
+    juce::ignoreUnused (list);
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("tev-bench-" + juce::Uuid().toString());
+    folder.createDirectory();
+
+    const auto small = writeLayout (folder, 1000);
+    const auto large = writeLayout (folder, 10000);
+
+    const double load1k = loadMs (small);
+    const double load10k = loadMs (large);
+    const double parse10k = parseMs (large);
+
+    print ("layout_load_ms_1k", load1k, "ms");
+    print ("layout_load_ms_10k", load10k, "ms");
+    print ("layout_load_ratio_10k", load10k / parse10k, "x");
+    print ("layout_load_growth", load10k / load1k, "x");
+
+    folder.deleteRecursively();
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    // Any alert would wait for a user; here it is only counted.
+    CScriptedPresenter presenter;
+    ScopedPresenter presenterOverride (presenter);
+
+    CInstrumentList list;
+    list.loadFromFolder (programFolder().getChildFile ("Instruments"));
+    ScopedInstrumentList listOverride (list);
+
+    benchMessageBuilding (list);
+    benchLayoutLoading (list);
+
+    if (! presenter.getCalls().empty())
+    {
+        std::fprintf (stderr, "bench: %d alerts were raised; the figures are not valid\n",
+                      (int) presenter.getCalls().size());
+        return 1;
+    }
+    return 0;
+}
