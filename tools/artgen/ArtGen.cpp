@@ -1,0 +1,910 @@
+// Draws the console artwork and the document icons that the program embeds.
+//
+//   tev_artgen RESOURCES              writes RESOURCES/images/*.png and RESOURCES/icons/*.png
+//   tev_artgen RESOURCES --preview F  also writes F: the panel with every widget picture placed
+//                                     on it, some rings and lamps lit and sample display text
+//
+// Everything is drawn with the software renderer and without fonts, so the pictures come out the
+// same on every machine. The preview is the only part that uses fonts; it is never embedded.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+using juce::Colour;
+using juce::ColourGradient;
+using juce::Graphics;
+using juce::Image;
+using juce::Path;
+using juce::Rectangle;
+
+constexpr float pi = juce::MathConstants<float>::pi;
+
+// Panel geometry, shared with the program's widget placement.
+constexpr int panelWidth = 428;
+constexpr int panelHeight = 675;
+constexpr std::array<int, 8> kivoColumnX { 28, 76, 123, 171, 219, 266, 314, 362 };
+constexpr std::array<int, 4> kivoRowY { 178, 300, 423, 545 };
+constexpr std::array<int, 4> lcdY { 71, 250, 373, 495 };
+constexpr int lcdX = 27;
+constexpr int lcdWidth = 378;
+constexpr int lcdLineHeight = 13;
+
+struct Box
+{
+    int x, y, w, h;
+    Rectangle<int> rect() const { return { x, y, w, h }; }
+};
+
+enum ButtonKind
+{
+    plainButton,
+    upButton,
+    downButton,
+    leftButton,
+    rightButton
+};
+
+struct SwitchPlace
+{
+    int x, y;
+    ButtonKind kind;
+};
+
+constexpr std::array<SwitchPlace, 19> switchPlaces { {
+    { 28, 640, plainButton },  { 63, 606, plainButton },  { 63, 640, plainButton },
+    { 97, 606, plainButton },  { 131, 606, plainButton }, { 97, 640, plainButton },
+    { 131, 640, plainButton }, { 241, 605, leftButton },  { 285, 605, rightButton },
+    { 241, 639, leftButton },  { 285, 639, rightButton }, { 164, 606, plainButton },
+    { 198, 606, plainButton }, { 164, 640, plainButton }, { 198, 640, plainButton },
+    { 359, 593, upButton },    { 359, 639, downButton },  { 332, 617, leftButton },
+    { 386, 617, rightButton },
+} };
+
+struct LampPlace
+{
+    int x, y;
+    bool red;
+};
+
+constexpr std::array<LampPlace, 9> lampPlaces { {
+    { 35, 605, false },
+    { 35, 619, false },
+    { 35, 633, false },
+    { 70, 601, false },
+    { 70, 635, true },
+    { 104, 601, false },
+    { 138, 601, false },
+    { 104, 635, false },
+    { 138, 635, false },
+} };
+
+struct Label
+{
+    const char* text;
+    int x, y, w;
+    bool leftAligned;
+};
+
+// The program prints these itself; the artwork keeps their boxes plain.
+constexpr std::array<Label, 25> labels { {
+    { "SPLIT", 25, 588, 28, false },      { "1/3", 41, 603, 12, true },
+    { "2/2", 41, 617, 12, true },         { "3/1", 41, 631, 12, true },
+    { "SELECT", 25, 659, 28, false },     { "LOCK", 56, 588, 32, false },
+    { "UPPER", 56, 625, 32, false },      { "LOWER", 56, 659, 32, false },
+    { "FUNCTIONS", 91, 588, 64, false },  { "MARKER", 89, 625, 32, false },
+    { "TRACK", 124, 625, 32, false },     { "VALUES", 89, 659, 32, false },
+    { "RUN/EDIT", 124, 659, 32, false },  { "MODIFIERS", 157, 588, 64, false },
+    { "SHIFT", 159, 625, 30, false },     { "OPTION", 191, 625, 32, false },
+    { "CONTROL", 159, 659, 30, false },   { "CMD/ALT", 191, 659, 32, false },
+    { "PARAMETER", 245, 588, 64, false }, { "LAYOUT", 261, 598, 28, false },
+    { "SINGLE", 261, 632, 28, false },    { "BANK UP", 348, 586, 48, false },
+    { "PAGE L", 330, 641, 28, false },    { "PAGE R", 384, 641, 28, false },
+    { "BANK DOWN", 348, 662, 48, false },
+} };
+constexpr int labelHeight = 8;
+
+// Kivo geometry in the knob picture's own coordinates.
+constexpr int kivoWidth = 40;
+constexpr int kivoHeight = 36;
+constexpr float kivoCentre = 20.0f;
+constexpr float capRadius = 10.6f;
+constexpr float bodyRadius = 19.6f;
+constexpr float segmentInner = 12.6f;
+constexpr float segmentOuter = 18.4f;
+
+constexpr std::array<Box, 11> ringBoxes { {
+    { 4, 26, 8, 6 },
+    { 2, 21, 8, 4 },
+    { 2, 14, 8, 5 },
+    { 5, 7, 8, 7 },
+    { 11, 3, 6, 8 },
+    { 19, 2, 3, 8 },
+    { 23, 3, 6, 8 },
+    { 27, 7, 8, 7 },
+    { 31, 14, 8, 5 },
+    { 31, 21, 8, 4 },
+    { 28, 25, 8, 7 },
+} };
+constexpr Box centreLedBox { 19, 32, 3, 3 };
+
+// The colour of the floor of every well; the knob body fades into it so that the panel can
+// continue the well where the knob picture ends at its bottom edge.
+const Colour wellFloor { 0xff0e0f11 };
+const Colour faceTop { 0xff383b40 };
+const Colour faceBottom { 0xff27292d };
+
+Image newImage (int w, int h)
+{
+    return Image (Image::ARGB, w, h, true, juce::SoftwareImageType());
+}
+
+Rectangle<float> circle (float cx, float cy, float r)
+{
+    return { cx - r, cy - r, 2.0f * r, 2.0f * r };
+}
+
+//==============================================================================================
+// Ring segments.
+
+struct Arc
+{
+    float from, to; // JUCE arc angles: 0 at twelve o'clock, clockwise
+};
+
+// Each segment sits in the middle of the angles that its rectangle can hold, within the angles
+// where the program's ring pointing chooses that segment, so a click lands on the segment it
+// lights. All segments get the same length where their rectangle leaves room for it.
+std::array<Arc, 11> segmentArcs()
+{
+    // Points (20 - x, y - 20) between neighbouring segments, as the ring pointing uses them.
+    constexpr float gaps[10][2] = { { 19.5f, 7.5f },    { 21.0f, -1.5f },   { 19.0f, -10.0f },
+                                    { 13.0f, -17.0f },  { 4.5f, -20.5f },   { -4.5f, -20.5f },
+                                    { -12.5f, -17.0f }, { -18.0f, -10.0f }, { -20.0f, -1.5f },
+                                    { -18.5f, 7.5f } };
+    // Angle 0 below the centre, growing clockwise on screen.
+    std::array<float, 12> edges {};
+    for (size_t i = 0; i < 10; ++i)
+    {
+        const float a = std::atan2 (gaps[i][0], gaps[i][1]);
+        edges[i + 1] = a < 0.0f ? a + 2.0f * pi : a;
+    }
+    edges[0] = edges[1] - (edges[2] - edges[1]);
+    edges[11] = edges[10] + (edges[10] - edges[9]);
+
+    constexpr float maxHalfLength = 7.5f * pi / 180.0f;
+    constexpr int steps = 400, radialSteps = 50;
+    std::array<Arc, 11> arcs {};
+    for (size_t k = 0; k < arcs.size(); ++k)
+    {
+        const auto box = ringBoxes[k].rect().toFloat();
+        float lo = 0.0f, hi = 0.0f;
+        bool found = false;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const float t = edges[k] + (edges[k + 1] - edges[k]) * (float) i / (float) steps;
+            int inside = 0;
+            for (int j = 0; j < radialSteps; ++j)
+            {
+                const float r =
+                    segmentInner + (segmentOuter - segmentInner) * ((float) j + 0.5f) / (float) radialSteps;
+                if (box.contains (kivoCentre - r * std::sin (t), kivoCentre + r * std::cos (t)))
+                    ++inside;
+            }
+            if (inside * 5 >= radialSteps * 4)
+            {
+                if (! found)
+                    lo = t;
+                hi = t;
+                found = true;
+            }
+        }
+        if (! found)
+            lo = hi = 0.5f * (edges[k] + edges[k + 1]);
+        const float middle = 0.5f * (lo + hi);
+        const float half = juce::jmax (std::min (0.5f * (hi - lo), maxHalfLength), 4.0f * pi / 180.0f);
+        arcs[k] = { middle - half + pi, middle + half + pi };
+    }
+    return arcs;
+}
+
+Path segmentPath (size_t index)
+{
+    static const std::array<Arc, 11> arcs = segmentArcs();
+    Path p;
+    p.addPieSegment (circle (kivoCentre, kivoCentre, segmentOuter), arcs[index].from, arcs[index].to,
+                     segmentInner / segmentOuter);
+    return p;
+}
+
+Rectangle<float> centreLedCircle()
+{
+    return circle ((float) centreLedBox.x + 1.5f, (float) centreLedBox.y + 1.5f, 1.45f);
+}
+
+ColourGradient segmentGradient (Colour innerColour, Colour midColour, Colour outerColour)
+{
+    ColourGradient cg (innerColour, kivoCentre, kivoCentre, outerColour, kivoCentre + segmentOuter,
+                       kivoCentre, true);
+    cg.addColour (segmentInner / segmentOuter, innerColour);
+    cg.addColour ((segmentInner + segmentOuter) * 0.5f / segmentOuter, midColour);
+    return cg;
+}
+
+Image makeSegment (size_t index)
+{
+    Image canvas = newImage (kivoWidth, kivoHeight);
+    {
+        Graphics g (canvas);
+        g.setGradientFill (segmentGradient (Colour (0xffd8140c), Colour (0xffff6a4c), Colour (0xffe81e10)));
+        g.fillPath (segmentPath (index));
+    }
+    return canvas.getClippedImage (ringBoxes[index].rect()).createCopy();
+}
+
+Image makeCentreLed()
+{
+    Image canvas = newImage (kivoWidth, kivoHeight);
+    {
+        Graphics g (canvas);
+        const auto c = centreLedCircle();
+        g.setGradientFill (ColourGradient (Colour (0xffff8a70), c.getCentreX() - 0.3f, c.getCentreY() - 0.3f,
+                                           Colour (0xffe01a0e), c.getCentreX() + 1.6f, c.getCentreY(), true));
+        g.fillEllipse (c);
+    }
+    return canvas.getClippedImage (centreLedBox.rect()).createCopy();
+}
+
+//==============================================================================================
+// Knob and buttons.
+
+Image makeKivo()
+{
+    Image img = newImage (kivoWidth, kivoHeight);
+    Graphics g (img);
+    const float c = kivoCentre;
+
+    // Body: opaque out to the ring's outer edge, because clicks on the ring set the value and only
+    // count where the picture is opaque.
+    ColourGradient body (Colour (0xff17181b), c, c, wellFloor, c + bodyRadius, c, true);
+    body.addColour (0.8, Colour (0xff131417));
+    g.setGradientFill (body);
+    g.fillEllipse (circle (c, c, bodyRadius));
+
+    // Unlit light pipes, exactly under the lit pictures.
+    for (size_t k = 0; k < ringBoxes.size(); ++k)
+    {
+        Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (ringBoxes[k].rect());
+        g.setGradientFill (segmentGradient (Colour (0xff1e0e0e), Colour (0xff2c1312), Colour (0xff200e0d)));
+        g.fillPath (segmentPath (k));
+    }
+    {
+        Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (centreLedBox.rect());
+        g.setColour (Colour (0xff2a1211));
+        g.fillEllipse (centreLedCircle());
+    }
+
+    // Shadow the cap throws on the ring, a little towards the bottom right.
+    ColourGradient shadow (juce::Colours::black.withAlpha (0.75f), c + 0.4f, c + 0.9f,
+                           juce::Colours::transparentBlack, c + 0.4f + capRadius + 2.2f, c + 0.9f, true);
+    shadow.addColour (capRadius / (capRadius + 2.2f), juce::Colours::black.withAlpha (0.7f));
+    g.setGradientFill (shadow);
+    g.fillEllipse (circle (c + 0.4f, c + 0.9f, capRadius + 2.2f));
+
+    // Skirt of the cap, knurled.
+    g.setGradientFill (
+        ColourGradient (Colour (0xffa3a6ab), c, c - capRadius, Colour (0xff55585d), c, c + capRadius, false));
+    g.fillEllipse (circle (c, c, capRadius));
+    for (int i = 0; i < 36; ++i)
+    {
+        const float a = (float) i * 2.0f * pi / 36.0f;
+        const float sx = std::sin (a), cy = -std::cos (a);
+        g.setColour (juce::Colours::black.withAlpha (0.22f));
+        g.drawLine (c + sx * 8.9f, c + cy * 8.9f, c + sx * 10.4f, c + cy * 10.4f, 0.7f);
+    }
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.drawEllipse (circle (c, c, capRadius - 0.3f), 0.6f);
+
+    // Top face, slightly dished, lit from the top left.
+    const float face = 8.3f;
+    ColourGradient top (Colour (0xfff2f3f5), c - 3.2f, c - 3.8f, Colour (0xffa9adb3), c - 3.2f + face * 1.7f,
+                        c - 3.8f, true);
+    g.setGradientFill (top);
+    g.fillEllipse (circle (c, c - 0.3f, face));
+    g.setGradientFill (ColourGradient (juce::Colours::black.withAlpha (0.28f), c, c - face,
+                                       juce::Colours::white.withAlpha (0.35f), c, c + face, false));
+    g.drawEllipse (circle (c, c - 0.3f, face - 0.35f), 0.7f);
+    g.setColour (juce::Colours::white.withAlpha (0.10f));
+    g.drawEllipse (circle (c, c - 0.3f, face - 2.6f), 0.6f);
+    return img;
+}
+
+Image makeButton (int w, int h, ButtonKind kind)
+{
+    Image img = newImage (w, h);
+    Graphics g (img);
+    const float cx = (float) w * 0.5f;
+    const float r = kind == plainButton ? 8.2f : 10.9f;
+    const float cy = kind == plainButton ? 8.5f : 11.1f;
+    const float drop = (float) h - (cy + r) - 0.2f;
+
+    // The side of the button shows below its face.
+    g.setGradientFill (
+        ColourGradient (Colour (0xff55585d), cx, cy, Colour (0xff26282b), cx, cy + r + drop, false));
+    g.fillEllipse (circle (cx, cy + drop, r));
+
+    ColourGradient faceFill (Colour (0xffdcdee1), cx - r * 0.35f, cy - r * 0.45f, Colour (0xff85888e),
+                             cx - r * 0.35f + r * 1.55f, cy - r * 0.45f, true);
+    g.setGradientFill (faceFill);
+    g.fillEllipse (circle (cx, cy, r));
+    g.setGradientFill (ColourGradient (juce::Colours::white.withAlpha (0.45f), cx, cy - r,
+                                       juce::Colours::black.withAlpha (0.35f), cx, cy + r, false));
+    g.drawEllipse (circle (cx, cy, r - 0.45f), 0.8f);
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.drawEllipse (circle (cx, cy, r), 0.5f);
+    // A shallow dish in the middle.
+    g.setGradientFill (ColourGradient (juce::Colours::black.withAlpha (0.16f), cx, cy - r * 0.6f,
+                                       juce::Colours::white.withAlpha (0.22f), cx, cy + r * 0.6f, false));
+    g.drawEllipse (circle (cx, cy, r * 0.62f), 0.7f);
+
+    if (kind != plainButton)
+    {
+        Path arrow;
+        arrow.addTriangle (0.0f, -3.6f, 3.9f, 2.3f, -3.9f, 2.3f);
+        const float turn = kind == upButton      ? 0.0f
+                           : kind == rightButton ? 0.5f * pi
+                           : kind == downButton  ? pi
+                                                 : 1.5f * pi;
+        const auto place = juce::AffineTransform::rotation (turn).translated (cx, cy);
+        g.setColour (juce::Colours::white.withAlpha (0.45f));
+        g.fillPath (arrow, place.translated (0.0f, 0.8f));
+        g.setColour (Colour (0xff2a2c30));
+        g.fillPath (arrow, place);
+    }
+    return img;
+}
+
+Image makeLamp (Colour core, Colour edge)
+{
+    Image img = newImage (4, 4);
+    Graphics g (img);
+    g.setGradientFill (ColourGradient (core, 1.6f, 1.5f, edge, 1.6f + 2.6f, 1.5f, true));
+    g.fillEllipse (0.0f, 0.0f, 4.0f, 4.0f);
+    return img;
+}
+
+//==============================================================================================
+// Panel.
+
+void drawScrew (Graphics& g, float cx, float cy)
+{
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.fillEllipse (circle (cx, cy + 0.5f, 4.4f));
+    g.setGradientFill (ColourGradient (Colour (0xff9a9ea4), cx - 1.5f, cy - 2.0f, Colour (0xff464a50),
+                                       cx + 2.5f, cy + 3.0f, false));
+    g.fillEllipse (circle (cx, cy, 3.9f));
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.drawEllipse (circle (cx, cy, 3.9f), 0.5f);
+    // Cross recess.
+    Path cross;
+    cross.addRectangle (-2.4f, -0.45f, 4.8f, 0.9f);
+    cross.addRectangle (-0.45f, -2.4f, 0.9f, 4.8f);
+    const auto turned = juce::AffineTransform::rotation (0.35f).translated (cx, cy);
+    g.setColour (juce::Colours::white.withAlpha (0.25f));
+    g.fillPath (cross, turned.translated (0.4f, 0.5f));
+    g.setColour (Colour (0xff202226));
+    g.fillPath (cross, turned);
+}
+
+// A round hole in the face: its upper wall lies in shadow, the lower one catches the light.
+void drawWell (Graphics& g, float cx, float cy, float r, float wall)
+{
+    g.setGradientFill (ColourGradient (Colour (0xff0b0c0d), cx - r * 0.6f, cy - r * 0.8f, Colour (0xff5a5e65),
+                                       cx + r * 0.5f, cy + r * 0.9f, false));
+    g.fillEllipse (circle (cx, cy, r));
+    g.setColour (wellFloor);
+    g.fillEllipse (circle (cx, cy + 0.25f, r - wall));
+}
+
+void drawLampWell (Graphics& g, const LampPlace& lamp)
+{
+    const float cx = (float) lamp.x + 2.0f, cy = (float) lamp.y + 2.0f;
+    drawWell (g, cx, cy, 3.4f, 0.8f);
+    g.setColour (juce::Colours::black);
+    g.fillEllipse (circle (cx, cy, 2.4f));
+    const Colour off = lamp.red ? Colour (0xff341614) : Colour (0xff173019);
+    g.setGradientFill (ColourGradient (off.brighter (0.3f), cx - 0.4f, cy - 0.5f, off.darker (0.5f),
+                                       cx + 2.2f, cy - 0.5f, true));
+    g.fillEllipse ((float) lamp.x, (float) lamp.y, 4.0f, 4.0f);
+}
+
+void drawLcdWindow (Graphics& g, int lcd)
+{
+    const float top = (float) lcdY[(size_t) lcd];
+    const float left = (float) lcdX;
+    const float right = (float) (lcdX + lcdWidth);
+    const float bottom = top + 2.0f * (float) lcdLineHeight;
+
+    // Recessed bezel.
+    const Rectangle<float> bezel (left - 8.0f, top - 7.0f, right - left + 16.0f, bottom - top + 14.0f);
+    g.setGradientFill (ColourGradient (Colour (0xff141518), 0.0f, bezel.getY(), Colour (0xff565a61), 0.0f,
+                                       bezel.getBottom(), false));
+    g.fillRoundedRectangle (bezel, 3.5f);
+    g.setColour (Colour (0xff08090a));
+    g.fillRoundedRectangle (bezel.reduced (1.5f), 2.5f);
+
+    // Glass: dark enough for the text to stand out, with a faint reflection across its upper half.
+    const Rectangle<float> glass (left - 4.0f, top - 3.0f, right - left + 8.0f, bottom - top + 6.0f);
+    g.setGradientFill (ColourGradient (Colour (0xff071417), 0.0f, glass.getY(), Colour (0xff0c2226), 0.0f,
+                                       glass.getBottom(), false));
+    g.fillRect (glass);
+    Path sheen;
+    sheen.startNewSubPath (glass.getX(), glass.getY());
+    sheen.lineTo (glass.getX() + 150.0f, glass.getY());
+    sheen.lineTo (glass.getX() + 120.0f, glass.getBottom());
+    sheen.lineTo (glass.getX(), glass.getBottom());
+    sheen.closeSubPath();
+    g.setColour (juce::Colours::white.withAlpha (0.018f));
+    g.fillPath (sheen);
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.fillRect (glass.withHeight (1.0f));
+    g.setColour (juce::Colours::black.withAlpha (0.25f));
+    g.fillRect (glass.withHeight (1.0f).translated (0.0f, 1.0f));
+    g.setColour (Colour (0xff7fffd4).withAlpha (0.06f));
+    g.drawRect (glass, 1.0f);
+}
+
+// The maker's mark, built from strokes so that it needs no font.
+Path tevMark (float x, float y, float h)
+{
+    const float s = h * 0.2f; // stroke
+    const float w = h * 0.78f;
+    const float space = h * 0.22f;
+    Path p;
+    // T
+    p.addRectangle (x, y, w, s);
+    p.addRectangle (x + (w - s) * 0.5f, y, s, h);
+    // E
+    const float ex = x + w + space;
+    p.addRectangle (ex, y, s, h);
+    p.addRectangle (ex, y, w * 0.86f, s);
+    p.addRectangle (ex, y + (h - s) * 0.5f, w * 0.74f, s);
+    p.addRectangle (ex, y + h - s, w * 0.86f, s);
+    // V
+    const float vx = ex + w * 0.86f + space;
+    Path v;
+    v.startNewSubPath (vx, y);
+    v.lineTo (vx + s * 1.15f, y);
+    v.lineTo (vx + w * 0.5f, y + h - s * 1.5f);
+    v.lineTo (vx + w - s * 1.15f, y);
+    v.lineTo (vx + w, y);
+    v.lineTo (vx + w * 0.5f + s * 0.62f, y + h);
+    v.lineTo (vx + w * 0.5f - s * 0.62f, y + h);
+    v.closeSubPath();
+    p.addPath (v);
+    return p;
+}
+
+Image makeFace()
+{
+    Image img = newImage (panelWidth, panelHeight);
+    Graphics g (img);
+    const auto all = Rectangle<float> (0.0f, 0.0f, (float) panelWidth, (float) panelHeight);
+    g.setColour (Colour (0xff0a0a0b));
+    g.fillRect (all);
+    // Bevelled edge of the enclosure, lit from the top left.
+    g.setGradientFill (ColourGradient (Colour (0xff62666d), 0.0f, 0.0f, Colour (0xff17181a), 0.0f,
+                                       (float) panelHeight, false));
+    g.fillRoundedRectangle (all.reduced (1.0f), 6.0f);
+    g.setGradientFill (
+        ColourGradient (faceTop, 0.0f, 4.0f, faceBottom, 0.0f, (float) panelHeight - 4.0f, false));
+    g.fillRoundedRectangle (all.reduced (4.0f), 4.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.05f));
+    g.drawRoundedRectangle (all.reduced (4.5f), 4.0f, 1.0f);
+    return img;
+}
+
+Image makePanel()
+{
+    const Image face = makeFace();
+    Image img = face.createCopy();
+    Graphics g (img);
+
+    // Name plate strip.
+    const Rectangle<float> plate ((float) lcdX - 8.0f, 18.0f, (float) lcdWidth + 16.0f, 36.0f);
+    g.setGradientFill (ColourGradient (Colour (0xff101113), 0.0f, plate.getY(), Colour (0xff1b1c1f), 0.0f,
+                                       plate.getBottom(), false));
+    g.fillRoundedRectangle (plate, 3.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.drawHorizontalLine ((int) plate.getBottom(), plate.getX() + 3.0f, plate.getRight() - 3.0f);
+    const float markTop = plate.getCentreY() - 9.0f;
+    const Path mark = tevMark (plate.getX() + 12.0f, markTop, 18.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.7f));
+    g.fillPath (mark, juce::AffineTransform::translation (0.0f, 1.0f));
+    g.setGradientFill (ColourGradient (Colour (0xffeceef0), 0.0f, markTop, Colour (0xff9ea2a8), 0.0f,
+                                       markTop + 18.0f, false));
+    g.fillPath (mark);
+    // A row of ring-red dots: the surface's signature.
+    for (int i = 0; i < 11; ++i)
+    {
+        const float dx = plate.getRight() - 20.0f - (float) (10 - i) * 7.0f;
+        g.setColour (i < 7 ? Colour (0xffe8261a) : Colour (0xff3a1816));
+        g.fillEllipse (circle (dx, plate.getCentreY(), 1.7f));
+    }
+
+    for (int lcd = 0; lcd < 4; ++lcd)
+        drawLcdWindow (g, lcd);
+
+    // Vent holes for the display electronics, between the top display and the first knob row.
+    for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 69; ++col)
+        {
+            const float hx = 44.0f + (float) col * 5.0f + (row % 2 == 0 ? 0.0f : 2.5f);
+            const float hy = 125.0f + (float) row * 5.0f;
+            if (row % 2 != 0 && col == 68)
+                continue;
+            g.setColour (juce::Colours::white.withAlpha (0.06f));
+            g.fillEllipse (circle (hx, hy + 0.6f, 1.05f));
+            g.setColour (Colour (0xff101113));
+            g.fillEllipse (circle (hx, hy, 1.0f));
+        }
+
+    for (auto y : kivoRowY)
+        for (auto x : kivoColumnX)
+            drawWell (g, (float) x + kivoCentre, (float) y + kivoCentre, 21.0f, 1.4f);
+
+    for (const auto& s : switchPlaces)
+    {
+        if (s.kind == plainButton)
+            drawWell (g, (float) s.x + 8.5f, (float) s.y + 8.9f, 10.0f, 1.0f);
+        else
+            drawWell (g, (float) s.x + 11.5f, (float) s.y + 11.6f, 12.6f, 1.1f);
+    }
+    for (const auto& lamp : lampPlaces)
+        drawLampWell (g, lamp);
+
+    // Engraved lines between the groups of switches.
+    for (auto x : { 54, 88, 156, 232, 320 })
+    {
+        g.setColour (Colour (0xff141517));
+        g.fillRect (x, 590, 1, 78);
+    }
+
+    drawScrew (g, 12.0f, 12.0f);
+    drawScrew (g, (float) panelWidth - 12.0f, 12.0f);
+    drawScrew (g, 12.0f, (float) panelHeight - 12.0f);
+    drawScrew (g, (float) panelWidth - 12.0f, (float) panelHeight - 12.0f);
+
+    // Where the program prints its labels the face stays bare.
+    for (const auto& l : labels)
+        g.drawImage (face, l.x, l.y, l.w, labelHeight, l.x, l.y, l.w, labelHeight);
+    return img;
+}
+
+//==============================================================================================
+// Icons.
+
+Path pageOutline (Rectangle<float> r, float fold)
+{
+    Path p;
+    p.startNewSubPath (r.getX(), r.getY());
+    p.lineTo (r.getRight() - fold, r.getY());
+    p.lineTo (r.getRight(), r.getY() + fold);
+    p.lineTo (r.getRight(), r.getBottom());
+    p.lineTo (r.getX(), r.getBottom());
+    p.closeSubPath();
+    return p;
+}
+
+void drawPage (Graphics& g, Rectangle<float> r, float fold)
+{
+    const Path page = pageOutline (r, fold);
+    g.setColour (juce::Colours::black.withAlpha (0.3f));
+    g.fillPath (page, juce::AffineTransform::translation (1.0f, 1.5f));
+    g.setGradientFill (ColourGradient (Colour (0xfffbfbfc), 0.0f, r.getY(), Colour (0xffdfe2e6), 0.0f,
+                                       r.getBottom(), false));
+    g.fillPath (page);
+    g.setColour (Colour (0xff7d828a));
+    g.strokePath (page, juce::PathStrokeType (1.0f));
+    Path corner;
+    corner.startNewSubPath (r.getRight() - fold, r.getY());
+    corner.lineTo (r.getRight() - fold, r.getY() + fold);
+    corner.lineTo (r.getRight(), r.getY() + fold);
+    corner.closeSubPath();
+    g.setColour (Colour (0xffc4c8ce));
+    g.fillPath (corner);
+    g.setColour (Colour (0xff7d828a));
+    g.strokePath (corner, juce::PathStrokeType (1.0f));
+}
+
+// A knob with a ring of eleven segments, the first `lit` of them lit.
+void drawRingKnob (Graphics& g, float cx, float cy, float r, int lit, Colour body)
+{
+    g.setColour (body);
+    g.fillEllipse (circle (cx, cy, r));
+    const float outer = r * 0.9f, inner = r * 0.64f;
+    const float start = 1.25f * pi, span = 1.5f * pi / 11.0f;
+    for (int k = 0; k < 11; ++k)
+    {
+        Path seg;
+        const float a0 = start + (float) k * span + span * 0.12f;
+        seg.addPieSegment (circle (cx, cy, outer), a0, a0 + span * 0.76f, inner / outer);
+        g.setColour (k < lit ? Colour (0xffff3422) : Colour (0xff3c1a18));
+        g.fillPath (seg);
+    }
+    const float cap = r * 0.52f;
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.fillEllipse (circle (cx + cap * 0.05f, cy + cap * 0.12f, cap * 1.08f));
+    g.setGradientFill (ColourGradient (Colour (0xfff2f3f5), cx - cap * 0.4f, cy - cap * 0.5f,
+                                       Colour (0xff8d9197), cx + cap * 1.1f, cy + cap * 0.5f, true));
+    g.fillEllipse (circle (cx, cy, cap));
+}
+
+Image makeAppIcon()
+{
+    Image img = newImage (64, 64);
+    Graphics g (img);
+    const Rectangle<float> tile (3.0f, 3.0f, 58.0f, 58.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRoundedRectangle (tile.translated (0.0f, 1.0f), 11.0f);
+    g.setGradientFill (ColourGradient (Colour (0xff4a4e55), 0.0f, tile.getY(), Colour (0xff1e2023), 0.0f,
+                                       tile.getBottom(), false));
+    g.fillRoundedRectangle (tile, 11.0f);
+    g.setColour (Colour (0xff0c0d0e));
+    g.fillEllipse (circle (32.0f, 33.0f, 24.0f));
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.drawEllipse (circle (32.0f, 33.0f, 24.0f), 1.0f);
+
+    const float outer = 22.0f, inner = 15.0f;
+    const float start = 1.25f * pi, span = 1.5f * pi / 11.0f;
+    for (int k = 0; k < 11; ++k)
+    {
+        Path seg;
+        const float a0 = start + (float) k * span + span * 0.1f;
+        seg.addPieSegment (circle (32.0f, 33.0f, outer), a0, a0 + span * 0.8f, inner / outer);
+        if (k < 7)
+        {
+            g.setColour (Colour (0xffff2a14).withAlpha (0.3f));
+            g.strokePath (seg, juce::PathStrokeType (1.6f));
+            g.setColour (Colour (0xffff4a32));
+        }
+        else
+        {
+            g.setColour (Colour (0xff3e1a18));
+        }
+        g.fillPath (seg);
+    }
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.fillEllipse (circle (32.5f, 34.2f, 13.2f));
+    g.setGradientFill (
+        ColourGradient (Colour (0xff9fa3a9), 32.0f, 20.0f, Colour (0xff50535a), 32.0f, 45.0f, false));
+    g.fillEllipse (circle (32.0f, 33.0f, 12.5f));
+    g.setGradientFill (
+        ColourGradient (Colour (0xfff5f6f7), 28.5f, 28.5f, Colour (0xffaeb2b8), 40.0f, 36.0f, true));
+    g.fillEllipse (circle (32.0f, 32.6f, 10.0f));
+    return img;
+}
+
+Image makeInstrumentIcon()
+{
+    Image img = newImage (64, 64);
+    Graphics g (img);
+    const Rectangle<float> page (10.5f, 4.5f, 43.0f, 55.0f);
+    drawPage (g, page, 11.0f);
+
+    // A small synthesizer: display, two knobs and a keyboard.
+    const Rectangle<float> synth (15.0f, 24.0f, 34.0f, 28.0f);
+    g.setColour (Colour (0xff2c2f34));
+    g.fillRoundedRectangle (synth, 2.0f);
+    g.setColour (Colour (0xff0c2226));
+    g.fillRect (18.0f, 27.0f, 12.0f, 5.0f);
+    g.setColour (Colour (0xff7fffd4));
+    g.fillRect (19.0f, 29.0f, 7.0f, 1.0f);
+    drawRingKnob (g, 36.0f, 29.5f, 3.4f, 6, Colour (0xff111214));
+    drawRingKnob (g, 44.0f, 29.5f, 3.4f, 9, Colour (0xff111214));
+
+    const Rectangle<float> keys (17.0f, 36.0f, 30.0f, 14.0f);
+    g.setColour (Colour (0xfff7f7f7));
+    g.fillRect (keys);
+    g.setColour (Colour (0xff2c2f34));
+    const float keyWidth = keys.getWidth() / 7.0f;
+    for (int k = 1; k < 7; ++k)
+        g.fillRect (keys.getX() + (float) k * keyWidth - 0.4f, keys.getY(), 0.8f, keys.getHeight());
+    for (int k : { 1, 2, 4, 5, 6 })
+        g.fillRect (keys.getX() + (float) k * keyWidth - 1.6f, keys.getY(), 3.2f, keys.getHeight() * 0.6f);
+    return img;
+}
+
+Image makeLayoutIcon()
+{
+    Image img = newImage (64, 64);
+    Graphics g (img);
+    const Rectangle<float> page (10.5f, 4.5f, 43.0f, 55.0f);
+    drawPage (g, page, 11.0f);
+
+    // Four rows of knobs, each under a display strip.
+    for (int row = 0; row < 4; ++row)
+    {
+        const float y = 18.0f + (float) row * 10.0f;
+        g.setColour (Colour (0xff0c2226));
+        g.fillRect (15.0f, y - 0.5f, 34.0f, 2.0f);
+        for (int col = 0; col < 4; ++col)
+        {
+            const float x = 19.5f + (float) col * 8.3f;
+            drawRingKnob (g, x, y + 5.5f, 3.6f, 2 + (row * 3 + col * 5) % 9, Colour (0xff2c2f34));
+        }
+    }
+    return img;
+}
+
+//==============================================================================================
+
+bool writePng (const Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (! out.openedOk())
+        return false;
+    juce::PNGImageFormat png;
+    return png.writeImageToStream (image, out);
+}
+
+struct Artwork
+{
+    Image panel, kivo, centreLed, greenLamp, redLamp;
+    std::array<Image, 5> buttons;
+    std::array<Image, 11> segments;
+};
+
+Artwork drawArtwork()
+{
+    Artwork a;
+    a.panel = makePanel();
+    a.kivo = makeKivo();
+    a.centreLed = makeCentreLed();
+    for (size_t k = 0; k < a.segments.size(); ++k)
+        a.segments[k] = makeSegment (k);
+    a.buttons[plainButton] = makeButton (17, 18, plainButton);
+    a.buttons[upButton] = makeButton (23, 23, upButton);
+    a.buttons[downButton] = makeButton (23, 23, downButton);
+    a.buttons[leftButton] = makeButton (23, 23, leftButton);
+    a.buttons[rightButton] = makeButton (23, 23, rightButton);
+    a.greenLamp = makeLamp (Colour (0xffd8ffc8), Colour (0xff2ed12a));
+    a.redLamp = makeLamp (Colour (0xffffd0c4), Colour (0xffee2a18));
+    return a;
+}
+
+bool writeArtwork (const Artwork& a, const juce::File& resources)
+{
+    const auto images = resources.getChildFile ("images");
+    const auto icons = resources.getChildFile ("icons");
+    bool ok = writePng (a.panel, images.getChildFile ("panel.png"));
+    ok = writePng (a.kivo, images.getChildFile ("kivo.png")) && ok;
+    ok = writePng (a.buttons[plainButton], images.getChildFile ("switch_plain.png")) && ok;
+    ok = writePng (a.buttons[upButton], images.getChildFile ("switch_up.png")) && ok;
+    ok = writePng (a.buttons[downButton], images.getChildFile ("switch_down.png")) && ok;
+    ok = writePng (a.buttons[leftButton], images.getChildFile ("switch_left.png")) && ok;
+    ok = writePng (a.buttons[rightButton], images.getChildFile ("switch_right.png")) && ok;
+    ok = writePng (a.centreLed, images.getChildFile ("ring_centre.png")) && ok;
+    for (size_t k = 0; k < a.segments.size(); ++k)
+        ok = writePng (a.segments[k],
+                       images.getChildFile (juce::String::formatted ("ring_%02d.png", (int) k))) &&
+             ok;
+    ok = writePng (a.greenLamp, images.getChildFile ("led_green.png")) && ok;
+    ok = writePng (a.redLamp, images.getChildFile ("led_red.png")) && ok;
+    ok = writePng (makeAppIcon(), icons.getChildFile ("app.png")) && ok;
+    ok = writePng (makeInstrumentIcon(), icons.getChildFile ("instrument.png")) && ok;
+    ok = writePng (makeLayoutIcon(), icons.getChildFile ("layout.png")) && ok;
+    return ok;
+}
+
+// The panel as the program shows it, for judging the artwork by eye.
+Image drawPreview (const Artwork& a)
+{
+    Image img = newImage (panelWidth, panelHeight);
+    Graphics g (img);
+    g.drawImageAt (a.panel, 0, 0);
+
+    for (size_t i = 0; i < lampPlaces.size(); ++i)
+        if (i == 1 || i == 3 || i == 4 || i == 6 || i == 8)
+            g.drawImageAt (lampPlaces[i].red ? a.redLamp : a.greenLamp, lampPlaces[i].x, lampPlaces[i].y);
+
+    const char* lines[8] = {
+        "Cutoff Reso   EnvAmt Attack Decay  Sustai ReleasVolume",
+        "  8.4k  62%    +24   12ms  340ms   -6dB  1.20s  -3.0 ",
+        "LFO1 R LFO1 D LFO2 R LFO2 D Delay  Feedbk Mix    Width",
+        " 3.2Hz   40%   0.5Hz   12%  250ms   35%    20%   100 ",
+        "Osc1   Osc2   Detune Noise  Sub    PWM    Glide  Porta",
+        " Saw    Sqr    +7ct    0%   -12    50%    Off    0ms ",
+        "Chorus Phaser Reverb Size   Damp   PreDly Lo Cut Hi Ct",
+        "  On    Off    28%   Hall   4.5k   20ms   80Hz   12k ",
+    };
+    g.setFont (juce::Font ("DejaVu Sans Mono", 11.35f, juce::Font::plain));
+    g.setColour (Colour (0xff7fffd4));
+    for (int i = 0; i < 8; ++i)
+        g.drawText (lines[i], lcdX, lcdY[(size_t) (i / 2)] + (i % 2) * lcdLineHeight, lcdWidth, lcdLineHeight,
+                    juce::Justification::topLeft, true);
+
+    g.setFont (juce::Font (8.0f));
+    g.setColour (juce::Colours::white);
+    for (const auto& l : labels)
+        g.drawFittedText (l.text, l.x, l.y, l.w, labelHeight,
+                          l.leftAligned ? juce::Justification::centredLeft : juce::Justification::centred, 1);
+
+    for (const auto& s : switchPlaces)
+        g.drawImageAt (a.buttons[(size_t) s.kind], s.x, s.y);
+
+    for (size_t row = 0; row < kivoRowY.size(); ++row)
+        for (size_t col = 0; col < kivoColumnX.size(); ++col)
+        {
+            const int x = kivoColumnX[col], y = kivoRowY[row];
+            g.drawImageAt (a.kivo, x, y);
+            // A mixture of ring patterns: full, a growing bar, a single dot, boost/cut and dark.
+            const int p = (int) ((row * 8 + col) % 12);
+            for (size_t k = 0; k < 11; ++k)
+            {
+                const int led = (int) k + 1;
+                bool lit = false;
+                switch (row)
+                {
+                    case 0:
+                        lit = col == 0 || led <= p;
+                        break;
+                    case 1:
+                        lit = led == p;
+                        break;
+                    case 2:
+                        lit = p > 0 && (led == 6 || (led < 6 && led >= p) || (led > 6 && led <= p));
+                        break;
+                    default:
+                        lit = col < 4 && led <= (int) col * 3 + 2;
+                        break;
+                }
+                if (lit)
+                    g.drawImageAt (a.segments[k], x + ringBoxes[k].x, y + ringBoxes[k].y);
+            }
+            if ((row + col) % 3 == 0)
+                g.drawImageAt (a.centreLed, x + centreLedBox.x, y + centreLedBox.y);
+        }
+    return img;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    if (argc != 2 && argc != 4)
+    {
+        std::cerr << "usage: tev_artgen RESOURCES [--preview FILE]\n";
+        return 2;
+    }
+    const auto resources = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const Artwork art = drawArtwork();
+    if (! writeArtwork (art, resources))
+    {
+        std::cerr << "tev_artgen: could not write the pictures into " << resources.getFullPathName() << "\n";
+        return 1;
+    }
+    if (argc == 4)
+    {
+        if (juce::String (argv[2]) != "--preview")
+        {
+            std::cerr << "usage: tev_artgen RESOURCES [--preview FILE]\n";
+            return 2;
+        }
+        const auto preview = juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]);
+        if (! writePng (drawPreview (art), preview))
+        {
+            std::cerr << "tev_artgen: could not write " << preview.getFullPathName() << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
