@@ -1,9 +1,15 @@
 // Prints the project's speed figures, one "NAME: VALUE UNIT" line each, every figure measured in
 // the same run as its baseline.
+#include "console/CConsole.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/ParameterMessage.h"
 #include "layouts/CLayout.h"
 #include "platform/ScriptedPresenter.h"
+#include "platform/VirtualMidiBackend.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include <juce_events/juce_events.h>
 
@@ -159,6 +165,123 @@ void benchLayoutLoading (const CInstrumentList& list)
 
     folder.deleteRecursively();
 }
+double percentile (std::vector<double> samples, double fraction)
+{
+    if (samples.empty())
+        return 0.0;
+    std::sort (samples.begin(), samples.end());
+    return samples[(size_t) std::min ((double) samples.size() - 1, fraction * (double) samples.size())];
+}
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+// Surface turns through the virtual backend's MIDI thread into a console showing a layout bound
+// to a shipped instrument, until the instrument's message is sent.
+void benchSurfaceTurns()
+{
+    CVirtualMidiBackend devices;
+    devices.addInput ("Tev");
+    devices.addOutput ("Tev");
+    const int keys = devices.addOutput ("Synth");
+    ScopedMidiDevices devicesOverride (devices);
+
+    // A list of its own, whose instruments' ports close before the backend goes.
+    CInstrumentList list;
+    list.loadFromFolder (programFolder().getChildFile ("Instruments"));
+    ScopedInstrumentList listOverride (list);
+    auto* synth = list.findInstrument ("TEVX-SYSEX-SYNTH");
+    if (synth == nullptr)
+        return;
+    synth->setMidiOutput (keys);
+
+    std::mutex lock;
+    std::vector<double> sentAt;
+    devices.setSendObserver (
+        [&] (const CVirtualMidiBackend::CSentMessage& sent)
+        {
+            if (sent.outputName == "Synth")
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                sentAt.push_back (nowNs());
+            }
+        });
+
+    {
+        CConsole console;
+        console.surfacePauseMs = 0;
+        auto layout = std::make_unique<CLayout>();
+        layout->LayoutID = "bench";
+        auto control = std::make_unique<CControl>();
+        control->ControlID = 1;
+        control->InstrumentID = synth->InstrumentID;
+        control->ParamID = synth->ParamIDs[0];
+        layout->addControl (std::move (control));
+        layout->bindControls (nullptr, false);
+        console.addLayout (std::move (layout), true);
+        console.openSurfaceInput (0);
+        console.openSurfaceOutput (0);
+
+        const juce::uint8 reply[] = { 0xF0, 0x00, 0x00, 0x66, 0x17, 0x01, 1,  2,  3,
+                                      4,    5,    6,    7,    8,    9,    10, 11, 0xF7 };
+        devices.inject ("Tev", juce::MidiMessage (reply, (int) sizeof (reply)));
+        devices.waitUntilDelivered (5000);
+
+        // One turn at a time: from injection until the instrument's message went out.
+        constexpr int turns = 10000;
+        std::vector<double> latencies;
+        for (int i = 0; i < turns; ++i)
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                sentAt.clear();
+            }
+            const double injected = nowNs();
+            devices.inject ("Tev", juce::MidiMessage (0xB0, 0x00, i % 2 == 0 ? 0x01 : 0x41));
+            devices.waitUntilDelivered (5000);
+            const std::lock_guard<std::mutex> guard (lock);
+            if (! sentAt.empty())
+                latencies.push_back ((sentAt.front() - injected) / 1000.0);
+        }
+
+        // The bare hand-over: a synchronous call onto the message thread from another thread.
+        std::vector<double> floor;
+        std::atomic<bool> done { false };
+        std::thread caller (
+            [&]
+            {
+                for (int i = 0; i < turns; ++i)
+                {
+                    const double start = nowNs();
+                    juce::MessageManager::getInstance()->callFunctionOnMessageThread (
+                        [] (void*) -> void* { return nullptr; }, nullptr);
+                    floor.push_back ((nowNs() - start) / 1000.0);
+                }
+                done = true;
+            });
+        while (! done)
+            pump (1);
+        caller.join();
+
+        // Sustained: many turns queued at once.
+        constexpr int flood = 20000;
+        const double start = nowNs();
+        for (int i = 0; i < flood; ++i)
+            devices.inject ("Tev", juce::MidiMessage (0xB0, 0x00, i % 2 == 0 ? 0x01 : 0x41));
+        devices.waitUntilDelivered (60000);
+        const double seconds = (nowNs() - start) / 1.0e9;
+
+        const double p99 = percentile (latencies, 0.99), floor99 = percentile (floor, 0.99);
+        print ("turn_latency_p50_us", percentile (latencies, 0.5), "us");
+        print ("turn_latency_p99_us", p99, "us");
+        print ("handover_floor_p99_us", floor99, "us");
+        print ("turn_latency_overhead_p99_us", p99 - floor99, "us");
+        print ("turns_per_second", flood / seconds, "turns/s");
+    }
+    devices.setSendObserver (nullptr);
+}
 } // namespace
 
 int main()
@@ -175,6 +298,7 @@ int main()
 
     benchMessageBuilding (list);
     benchLayoutLoading (list);
+    benchSurfaceTurns();
 
     if (! presenter.getCalls().empty())
     {

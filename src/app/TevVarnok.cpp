@@ -9,6 +9,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/ScreenInfo.h"
 #include "platform/VersionInfo.h"
+#include "widgets/LcdFont.h"
 
 TevVarnok* theApplication = nullptr;
 
@@ -49,6 +50,8 @@ void TevVarnok::initialise (const juce::String& commandLine)
         return;
     }
 
+    createLcdFont();
+
     getProgramFolder().setAsCurrentWorkingDirectory();
 
     mainWindow = createChecked<CMainWindow> (true);
@@ -73,6 +76,7 @@ void TevVarnok::initialise (const juce::String& commandLine)
 
 void TevVarnok::shutdown()
 {
+    deleteLcdFont();
     // No command line may arrive once the program is going away.
     if (channel != nullptr)
         channel->setReceiver (nullptr);

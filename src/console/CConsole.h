@@ -1,0 +1,185 @@
+#pragma once
+
+#include "CConsoleListener.h"
+#include "layouts/CLayout.h"
+#include "platform/MidiDevices.h"
+#include "surface/TevTranslator.h"
+#include "widgets/CKivo.h"
+#include "widgets/CLCD.h"
+#include "widgets/CLED.h"
+#include "widgets/CSwitch.h"
+#include "widgets/CWidgetHost.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The surface in memory and on screen: its Kivos, switches, LEDs and LCD lines, the open layouts
+// and which of their controls sit under which Kivo, the surface's MIDI ports, and what every
+// press and turn does.
+class CConsole : public juce::Component,
+                 public CMidiInputHandler,
+                 public TevTranslator,
+                 public juce::DragAndDropContainer,
+                 public CWidgetHost,
+                 public CInstrumentsInUse
+{
+public:
+    static constexpr int numKivos = 32, firstKivoId = 32, numSwitchSlots = 21, numLeds = 9, numLcdLines = 8;
+    static constexpr int panelWidth = 428, panelHeight = 675;
+    static constexpr int lcdLineLength = 55;
+
+    // Switch ids with a function of their own.
+    enum SwitchId
+    {
+        splitSwitch = 0,
+        lockUpperSwitch = 3,
+        lockLowerSwitch = 4,
+        displayValuesSwitch = 7,
+        runEditSwitch = 8,
+        layoutLeftSwitch = 9,
+        layoutRightSwitch = 10,
+        paramLeftSwitch = 11,
+        paramRightSwitch = 12,
+        shiftSwitch = 13,
+        toggleNamesSwitch = 14,
+        toggleValuesSwitch = 15,
+        bankUpSwitch = 17,
+        bankDownSwitch = 18,
+        previousPageSwitch = 19,
+        nextPageSwitch = 20
+    };
+
+    explicit CConsole (CConsoleListener* listener = nullptr);
+    ~CConsole() override;
+
+    // Addressing.
+    static int kivoIdAt (int row, int column);
+    CKivo* getKivo (int id) const;
+    CKivo* getKivoAt (int row, int column) const { return getKivo (kivoIdAt (row, column)); }
+    CSwitch* getSwitch (int id) const;
+    CLED* getLed (int index) const;
+    CLCD* getLcdLine (int lcd, int line) const;
+    CLayout* getLayout (int index) const;
+    int getNumLayouts() const { return (int) layouts.size(); }
+    CLayout* getLayoutForKivo (const CKivo* kivo) const;
+    CKivo* getKivoForControl (int n) const;
+    int getControlNumber (const CKivo* kivo) const;
+    int getPageNumber (int n) const;
+    CLayout* getEditedLayout() const;
+
+    // The open layouts.
+    bool addLayout (std::unique_ptr<CLayout> layout, bool show);
+    bool removeLayout (int index, bool clearSelection);
+    void swapLayouts (int a, int b);
+    bool showLayout (int index, int start, bool lower, bool askToSave, bool reload);
+    void clearAllKivos();
+    void applySplitMode (bool reassign);
+    void setEditMode (bool on);
+    bool isEditMode() const override { return editMode; }
+    static bool isControlVisible (int p, int n);
+
+    // Saving the working copy of the edited layout back; false when the user cancels.
+    bool saveEditedLayout (bool always, bool ask);
+
+    // Navigation of the view over the shown layouts.
+    void stepView (int actionId);
+    int computeStep (int actionId, int f, int e, CLayout* layout, int current);
+    void stepLayout (int actionId);
+    void goToFirstWindow();
+    void goToLastWindow();
+
+    // Surface ports, through the MIDI device layer; false when the device cannot be opened (the
+    // previous port then stays).
+    bool openSurfaceInput (int deviceIndex);
+    bool openSurfaceOutput (int deviceIndex);
+    int getSurfaceInputIndex() const { return surfaceInIndex; }
+    int getSurfaceOutputIndex() const { return surfaceOutIndex; }
+
+    // Surface input: the MIDI thread hands each event to the message thread and waits for it.
+    void handleIncomingMidiMessage (CMidiInputPort& source, const juce::MidiMessage& message) override;
+    void handleSurfaceEvent (const SurfaceEvent& event);
+    void handleSwitchEvent (const SurfaceEvent& event);
+    void handleKivoTurn (const SurfaceEvent& event, bool shift);
+
+    // Widget host: the on-screen controls' way in, without the surface's ready check.
+    void pressSwitch (int id, bool down) override;
+    void turnKivo (int id, int delta, bool shift) override;
+    void setKivoFromRing (int id, int position) override;
+    void refreshKivo (int id, bool valueLine, bool nameLine) override;
+    juce::Component& getHostComponent() override { return *this; }
+
+    // Surface output.
+    void setLed (int index, int state);
+    void updateSplitLeds();
+    void refreshSurface();
+    void refreshLcdLine (int lcd, int line);
+    void sendSurfaceQuery();
+    void sendSurfaceFlag();
+    void sendClosingMessage();
+    bool isKivoShowingValue (const CKivo* kivo) const;
+    void setShowAllValues (bool on);
+    void setShowCaptions (bool on);
+    int getRingValue (const CKivo* kivo) const;
+
+    // Binding tells the console which instruments its layouts use.
+    bool addInstrumentInUse (int index) override;
+    void instrumentsInUseChanged() override;
+
+    void setListener (CConsoleListener* newListener) { listener = newListener; }
+
+    // State read and written by the console file, the editor and the settings.
+    int megaIncrement = 10;
+    juce::SortedSet<int> consoleInstruments;
+    juce::String instrumentsDirectory;
+    juce::String layoutDirectory;
+    juce::String consoleFile;
+    juce::String surfaceIdentity;
+    int identityRetries = 0;
+    bool loaded = false;
+    int upperLayoutIndex = -1;
+    int lowerLayoutIndex = -1;
+    int lowerStartControl = 0;
+    int splitMode = 0;
+    int surfaceFlagValue = 0;
+    bool showAllValues = false;
+    bool showCaptions = false;
+    bool editMode = false;
+    std::unique_ptr<CLayout> editCopy;
+    bool editCopyModified = false;
+    int editedLayoutIndex = -1;
+
+    // How long the console waits after a query and after the closing message, for the surface.
+    int surfacePauseMs = 250;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    struct CInputState;
+
+    void sendToSurface (bool encoded);
+    void pushKivo (CKivo& kivo, bool pressed);
+    bool isReady();
+    void sendParameterMessage (const CKivo& kivo, bool suppressRelease);
+    void closeSurfaceInput();
+
+    CConsoleListener* listener;
+    int surfaceInIndex = -1;
+    int surfaceOutIndex = -1;
+    juce::Image background, ledGreen, ledRed;
+    juce::OwnedArray<CKivo> kivos;
+    std::vector<std::unique_ptr<CSwitch>> switches;
+    juce::OwnedArray<CLED> leds;
+    juce::OwnedArray<CLCD> lcdLines;
+    std::vector<std::unique_ptr<CLayout>> layouts;
+    std::unique_ptr<CMidiInputPort> surfaceIn;
+    std::unique_ptr<CMidiOutputPort> surfaceOut;
+    juce::uint8 outBuffer[128] = {};
+    int outLength = 0;
+    juce::CriticalSection inputLock;
+    // Shared with the MIDI thread and with events on their way to the message thread, so that
+    // neither ever touches a console that has begun to close.
+    std::shared_ptr<CInputState> inputState;
+
+    JUCE_DECLARE_NON_COPYABLE (CConsole)
+};

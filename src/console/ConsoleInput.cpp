@@ -1,0 +1,464 @@
+// Surface input, the surface handshake, what each switch and Kivo does, and surface output.
+#include "CConsole.h"
+#include "KivoArithmetic.h"
+
+#include "app/Alerts.h"
+#include "layouts/ControlMessage.h"
+#include "widgets/RingValue.h"
+
+// What a MIDI thread and the events it has posted share with the console. Closed (on the message
+// thread) before the port is stopped or the console goes, so no event is handled after that and
+// no waiting MIDI thread can hold the close up.
+struct CConsole::CInputState
+{
+    explicit CInputState (CConsole& c) : console (c) {}
+    CConsole& console;
+    std::atomic<bool> closed { false };
+};
+
+namespace
+{
+constexpr int handOverPollMs = 20;
+} // namespace
+
+void CConsole::handleIncomingMidiMessage (CMidiInputPort&, const juce::MidiMessage& message)
+{
+    const auto state = std::atomic_load (&inputState);
+    if (state == nullptr || state->closed)
+        return;
+
+    const juce::ScopedLock lock (inputLock);
+    SurfaceEvent event;
+    if (! decodeSurfaceMessage (event, message.getRawData(), message.getRawDataSize(), 0))
+        return;
+
+    // One event at a time, in arrival order: the next is not decoded before this one is handled.
+    auto handled = std::make_shared<juce::WaitableEvent>();
+    const bool posted = juce::MessageManager::callAsync (
+        [state, event, handled]
+        {
+            if (! state->closed)
+                state->console.handleSurfaceEvent (event);
+            handled->signal();
+        });
+
+    while (posted && ! handled->wait (handOverPollMs))
+        if (state->closed)
+            return;
+}
+
+void CConsole::closeSurfaceInput()
+{
+    if (auto state = std::atomic_exchange (&inputState, std::shared_ptr<CInputState>()))
+        state->closed = true;
+    if (surfaceIn != nullptr)
+        surfaceIn->stop();
+    surfaceIn.reset();
+}
+
+bool CConsole::openSurfaceInput (int deviceIndex)
+{
+    auto port = getMidiDevices().openInput (deviceIndex, *this);
+    if (port == nullptr)
+        return surfaceIn != nullptr;
+
+    closeSurfaceInput();
+    surfaceIn = std::move (port);
+    surfaceInIndex = deviceIndex;
+    std::atomic_store (&inputState, std::make_shared<CInputState> (*this));
+    surfaceIn->start();
+    sendSurfaceQuery();
+    return true;
+}
+
+bool CConsole::openSurfaceOutput (int deviceIndex)
+{
+    auto port = getMidiDevices().openOutput (deviceIndex);
+    if (port == nullptr)
+        return surfaceOut != nullptr;
+
+    surfaceOut = std::move (port);
+    surfaceOutIndex = deviceIndex;
+    sendSurfaceQuery();
+    return true;
+}
+
+void CConsole::sendToSurface (bool encoded)
+{
+    if (encoded && surfaceOut != nullptr && outLength > 0)
+        surfaceOut->sendMessageNow (juce::MidiMessage (outBuffer, outLength, 0.0));
+}
+
+void CConsole::sendSurfaceQuery()
+{
+    if (surfaceIn == nullptr || surfaceOut == nullptr)
+        return;
+    surfaceIdentity.clear();
+    sendToSurface (encodeSurfaceQuery (outBuffer, outLength));
+    juce::Thread::sleep (surfacePauseMs);
+}
+
+void CConsole::sendSurfaceFlag()
+{
+    sendToSurface (encodeSurfaceFlag (outBuffer, outLength, surfaceFlagValue));
+}
+
+void CConsole::sendClosingMessage()
+{
+    sendToSurface (encodeClosingMessage (outBuffer, outLength));
+}
+
+bool CConsole::isReady()
+{
+    if (surfaceIdentity.isEmpty())
+    {
+        if (identityRetries < 5)
+            sendSurfaceQuery();
+        else if (identityRetries % 10 == 0)
+        {
+            showErrorAlert (20);
+            sendSurfaceQuery();
+        }
+        ++identityRetries;
+    }
+    return surfaceIdentity.isNotEmpty() && ! isAlertShowing();
+}
+
+void CConsole::handleSurfaceEvent (const SurfaceEvent& event)
+{
+    switch (event.kind)
+    {
+        case SurfaceEvent::kindQueryReply:
+            if (event.number == 11)
+            {
+                juce::StringArray bytes;
+                for (int i = 0; i < 11; ++i)
+                    bytes.add (juce::String::toHexString (event.payload[i]).paddedLeft ('0', 2));
+                surfaceIdentity = bytes.joinIntoString (" ");
+                refreshSurface();
+            }
+            break;
+
+        case SurfaceEvent::kindSwitch:
+            if (isReady())
+                handleSwitchEvent (event);
+            break;
+
+        case SurfaceEvent::kindKivoTurn:
+            if (isReady())
+            {
+                const auto* shift = getSwitch (shiftSwitch);
+                handleKivoTurn (event, shift != nullptr && shift->state == 2);
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+void CConsole::pressSwitch (int id, bool down)
+{
+    SurfaceEvent event;
+    event.kind = SurfaceEvent::kindSwitch;
+    event.number = id;
+    event.value = down ? 127 : 0;
+    handleSwitchEvent (event);
+}
+
+void CConsole::turnKivo (int id, int delta, bool shift)
+{
+    SurfaceEvent event;
+    event.kind = SurfaceEvent::kindKivoTurn;
+    event.number = id - firstKivoId;
+    event.value = delta;
+    handleKivoTurn (event, shift);
+}
+
+void CConsole::handleSwitchEvent (const SurfaceEvent& event)
+{
+    const int id = event.number;
+    const bool pressed = event.value != 0;
+
+    if (id >= firstKivoId && id < firstKivoId + numKivos)
+    {
+        if (auto* kivo = getKivo (id))
+            pushKivo (*kivo, pressed);
+        return;
+    }
+
+    auto* widget = getSwitch (id);
+    if (widget == nullptr)
+        return;
+
+    // The switch's own state change; "on press" means it changed and is now on.
+    auto pressLogic = [widget, pressed] { return widget->setState (pressed); };
+    auto onPress = [&] { return pressLogic() && widget->state == 2; };
+
+    switch (id)
+    {
+        case splitSwitch:
+            if (editMode || ! pressed)
+                return;
+            splitMode = (splitMode + 1) % 4;
+            applySplitMode (true);
+            return;
+
+        case lockUpperSwitch:
+        case lockLowerSwitch:
+        {
+            if (editMode || splitMode == 0)
+                return;
+            if (pressLogic())
+            {
+                setLed (id, widget->state);
+                auto* other = getSwitch (id == lockUpperSwitch ? lockLowerSwitch : lockUpperSwitch);
+                if (widget->state == 2 && other != nullptr && other->state == 2)
+                {
+                    other->state = 0;
+                    setLed (other->id, 0);
+                }
+            }
+            return;
+        }
+
+        case 5:
+        case 6:
+            return;
+
+        case 16:
+        case shiftSwitch:
+            pressLogic();
+            return;
+
+        case displayValuesSwitch:
+            if (editMode)
+                return;
+            if (pressLogic())
+            {
+                setLed (displayValuesSwitch, widget->state);
+                setShowAllValues (widget->state == 2);
+            }
+            return;
+
+        case runEditSwitch:
+            if (pressLogic())
+            {
+                if (widget->state == 0 && ! saveEditedLayout (false, true))
+                {
+                    widget->state = 2;
+                    return;
+                }
+                setLed (runEditSwitch, widget->state);
+                if (listener != nullptr)
+                    listener->switchEditMode (widget->state == 2);
+            }
+            return;
+
+        case layoutLeftSwitch:
+        case layoutRightSwitch:
+            if (onPress())
+                stepLayout (id);
+            return;
+
+        case paramLeftSwitch:
+        case paramRightSwitch:
+            if (editMode)
+                return;
+            if (onPress())
+                stepView (id);
+            return;
+
+        case toggleNamesSwitch:
+            if (pressLogic())
+                setShowCaptions (widget->state == 2);
+            return;
+
+        case toggleValuesSwitch:
+            if (editMode)
+                return;
+            if (pressLogic())
+                setShowAllValues (widget->state == 2);
+            return;
+
+        case bankUpSwitch:
+        case bankDownSwitch:
+        case previousPageSwitch:
+        case nextPageSwitch:
+            if (onPress())
+                stepView (id);
+            return;
+
+        default:
+            return;
+    }
+}
+
+void CConsole::pushKivo (CKivo& kivo, bool pressed)
+{
+    if (editMode)
+        return; // selecting the control belongs to the editor
+
+    auto* control = kivo.control;
+    if (control == nullptr || ! control->isBound())
+        return;
+
+    bool changed = false;
+    if (kivo.mode == 1)
+    {
+        kivo.stopTimer();
+        if (pressed)
+        {
+            kivo.longPressFired = false;
+            kivo.startTimer (600);
+        }
+        else if (! kivo.longPressFired)
+        {
+            control->setValue (kivoarithmetic::pushedValue (*control, getRingValue (&kivo)));
+            changed = true;
+        }
+        else
+            kivo.longPressFired = false;
+    }
+    else if (kivo.mode == 2)
+    {
+        changed = kivo.setState (pressed);
+    }
+
+    if (changed)
+    {
+        refreshKivo (kivo.id, isKivoShowingValue (&kivo), false);
+        sendParameterMessage (kivo, false);
+    }
+}
+
+void CConsole::handleKivoTurn (const SurfaceEvent& event, bool shift)
+{
+    auto* kivo = getKivo (event.number + firstKivoId);
+    if (kivo == nullptr || editMode)
+        return;
+
+    auto* control = kivo->control;
+    if (control == nullptr || ! control->isBound())
+        return;
+
+    control->setValue (kivoarithmetic::turnedValue (*control, event.value, shift, megaIncrement));
+    refreshKivo (kivo->id, isKivoShowingValue (kivo), false);
+    sendParameterMessage (*kivo, true);
+}
+
+void CConsole::setKivoFromRing (int id, int position)
+{
+    auto* kivo = getKivo (id);
+    if (kivo == nullptr || editMode)
+        return;
+
+    auto* control = kivo->control;
+    if (control == nullptr || ! control->isBound())
+        return;
+
+    control->setValue (kivoarithmetic::valueForRingPosition (*control, position));
+    refreshKivo (id, isKivoShowingValue (kivo), false);
+    sendParameterMessage (*kivo, true);
+}
+
+void CConsole::sendParameterMessage (const CKivo& kivo, bool suppressRelease)
+{
+    if (kivo.control != nullptr)
+        ::sendParameterMessage (*kivo.control, kivo.mode, kivo.state, suppressRelease,
+                                getLayoutForKivo (&kivo));
+}
+
+int CConsole::getRingValue (const CKivo* kivo) const
+{
+    return kivo != nullptr ? computeRingValue (kivo->control, kivo->state, kivo->mode) : 0;
+}
+
+bool CConsole::isKivoShowingValue (const CKivo* kivo) const
+{
+    return kivo != nullptr && kivo->control != nullptr && kivo->control->isBound() &&
+           (showAllValues || (kivo->state == 2 && kivo->mode != 2));
+}
+
+void CConsole::refreshKivo (int id, bool valueLine, bool nameLine)
+{
+    auto* kivo = getKivo (id);
+    if (kivo == nullptr)
+        return;
+
+    const bool assigned = kivo->control != nullptr && kivo->control->isBound();
+    if (surfaceOut != nullptr)
+        sendToSurface (encodeKivoRing (outBuffer, outLength, id - firstKivoId, getRingValue (kivo),
+                                       assigned && kivo->state == 2,
+                                       assigned ? kivo->control->RotaryStyle : 0));
+
+    kivo->updateRing();
+
+    const int row = (id - firstKivoId) / 8;
+    if (valueLine)
+        refreshLcdLine (row, 1);
+    if (nameLine)
+        refreshLcdLine (row, 0);
+
+    kivo->updateTooltip();
+}
+
+void CConsole::setLed (int index, int state)
+{
+    auto* led = getLed (index);
+    if (led == nullptr)
+        return;
+    sendToSurface (encodeSwitchLed (outBuffer, outLength, index, state));
+    led->state = state;
+    repaint (led->getBounds());
+}
+
+void CConsole::updateSplitLeds()
+{
+    for (int i = 0; i < 3; ++i)
+        setLed (i, splitMode == i + 1 ? 2 : 0);
+}
+
+void CConsole::refreshLcdLine (int lcd, int line)
+{
+    // The line's texts come with the LCD composition; until then a line is shown blank.
+    auto* lcdLine = getLcdLine (lcd, line);
+    if (lcdLine == nullptr)
+        return;
+    lcdLine->clear (false);
+    repaint (lcdLine->getBounds());
+    const juce::String blank = juce::String::repeatedString (" ", lcdLineLength);
+    sendToSurface (encodeLcdText (outBuffer, outLength, lcd, line, 0, blank.toRawUTF8()));
+}
+
+void CConsole::refreshSurface()
+{
+    sendSurfaceFlag();
+    for (int id = firstKivoId; id < firstKivoId + numKivos; ++id)
+        refreshKivo (id, false, false);
+    updateSplitLeds();
+    for (int i = 5; i <= 8; ++i)
+        if (const auto* widget = getSwitch (i))
+            setLed (i, widget->state);
+    for (int lcd = 0; lcd < 4; ++lcd)
+    {
+        refreshLcdLine (lcd, 0);
+        refreshLcdLine (lcd, 1);
+    }
+    repaint();
+}
+
+void CConsole::setShowAllValues (bool on)
+{
+    showAllValues = on;
+    for (int lcd = 0; lcd < 4; ++lcd)
+        refreshLcdLine (lcd, 1);
+}
+
+void CConsole::setShowCaptions (bool on)
+{
+    showCaptions = on;
+    refreshLcdLine (0, 0);
+    if (splitMode > 0)
+        refreshLcdLine (splitMode, 0);
+}

@@ -1,0 +1,471 @@
+// The console's model: its widgets, the open layouts and which control sits under which Kivo.
+#include "CConsole.h"
+#include "WindowRule.h"
+
+#include "app/Alerts.h"
+#include "instruments/CInstrumentList.h"
+#include "platform/Folders.h"
+#include "widgets/WidgetImages.h"
+
+namespace
+{
+struct SwitchSpec
+{
+    int id;
+    const char* name;
+    int x, y, image, mode;
+};
+
+const SwitchSpec switchSpecs[] = {
+    { 0, "Split", 28, 640, 0, 1 },
+    { 3, "Lock Upper", 63, 606, 0, 1 },
+    { 4, "Lock Lower", 63, 640, 0, 1 },
+    { 5, "", 97, 606, 0, 1 },
+    { 6, "", 131, 606, 0, 1 },
+    { 7, "Display Values", 97, 640, 0, 1 },
+    { 8, "Run/Edit", 131, 640, 0, 1 },
+    { 9, "Layout Left", 241, 605, 3, 2 },
+    { 10, "Layout Right", 285, 605, 4, 2 },
+    { 11, "Param Left", 241, 639, 3, 2 },
+    { 12, "Param Right", 285, 639, 4, 2 },
+    { 13, "Shift", 164, 606, 0, 2 },
+    { 14, "Toggle Names", 198, 606, 0, 2 },
+    { 15, "Toggle Values", 164, 640, 0, 2 },
+    { 16, "", 198, 640, 0, 2 },
+    { 17, "Bank Up", 359, 593, 1, 2 },
+    { 18, "Bank Down", 359, 639, 2, 2 },
+    { 19, "Previous Page", 332, 617, 3, 2 },
+    { 20, "Next Page", 386, 617, 4, 2 },
+};
+
+struct LedSpec
+{
+    const char* name;
+    int x, y;
+};
+
+const LedSpec ledSpecs[] = {
+    { "Split 1/3 LED", 35, 605 },  { "Split 2/2 LED", 35, 619 },   { "Split 3/1 LED", 35, 633 },
+    { "Upper Lock LED", 70, 601 }, { "Lower Lock LED", 70, 635 },  { "Marker LED", 104, 601 },
+    { "Track LED", 138, 601 },     { "Chan Strip LED", 104, 635 }, { "Function LED", 138, 635 },
+};
+
+constexpr int kivoX[] = { 28, 76, 123, 171, 219, 266, 314, 362 };
+constexpr int kivoY[] = { 178, 300, 423, 545 };
+constexpr int lcdY[] = { 71, 250, 373, 495 };
+} // namespace
+
+CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
+{
+    setName ("Console");
+    background = getWidgetImage ("panel.png");
+    ledGreen = getWidgetImage ("led_green.png");
+    ledRed = getWidgetImage ("led_red.png");
+    setSize (panelWidth, panelHeight);
+
+    const auto programFolder = CService<CFolderLocator>::get().getProgramFile().getParentDirectory();
+    instrumentsDirectory = programFolder.getChildFile ("Instruments").getFullPathName();
+    layoutDirectory = programFolder.getFullPathName();
+
+    for (int id = firstKivoId; id < firstKivoId + numKivos; ++id)
+    {
+        const int index = id - firstKivoId;
+        auto* kivo = createChecked<CKivo> (false, "Kivo 0x" + juce::String::toHexString (id), id,
+                                           kivoX[index % 8], kivoY[index / 8]);
+        kivos.add (kivo);
+        if (kivo != nullptr)
+            addAndMakeVisible (kivo);
+    }
+
+    switches.resize ((size_t) numSwitchSlots);
+    for (const auto& spec : switchSpecs)
+    {
+        auto* widget =
+            createChecked<CSwitch> (false, juce::String (spec.name), spec.id, spec.x, spec.y, spec.image);
+        if (widget == nullptr)
+            continue;
+        widget->mode = spec.mode;
+        widget->setTooltip (spec.name);
+        switches[(size_t) spec.id].reset (widget);
+        addAndMakeVisible (widget);
+    }
+
+    for (int i = 0; i < numLeds; ++i)
+    {
+        const auto& spec = ledSpecs[i];
+        auto* led =
+            createChecked<CLED> (false, juce::String (spec.name), spec.x, spec.y, i == 4 ? ledRed : ledGreen);
+        leds.add (led);
+        if (led != nullptr)
+            addAndMakeVisible (led);
+    }
+
+    for (int i = 0; i < numLcdLines; ++i)
+    {
+        const int lcd = i / 2, line = i % 2;
+        auto* lcdLine =
+            createChecked<CLCD> (false, "LCD " + juce::String (lcd) + (line == 0 ? " Upper" : " Lower"), lcd,
+                                 line, juce::Rectangle<int> (27, lcdY[lcd] + 13 * line, 378, 13));
+        lcdLines.add (lcdLine);
+        if (lcdLine != nullptr)
+            addAndMakeVisible (lcdLine);
+    }
+}
+
+CConsole::~CConsole()
+{
+    closeSurfaceInput();
+    clearAllKivos();
+    sendClosingMessage();
+    if (surfaceOut != nullptr)
+        juce::Thread::sleep (surfacePauseMs); // lets the surface take the last messages
+    surfaceOut.reset();
+    editCopy.reset();
+    // The Kivos point into the layouts: they go first.
+    kivos.clear();
+    layouts.clear();
+}
+
+int CConsole::kivoIdAt (int row, int column)
+{
+    return row >= 0 && row < 4 && column >= 0 && column < 8 ? firstKivoId + 8 * row + column : -1;
+}
+
+CKivo* CConsole::getKivo (int id) const
+{
+    return id >= firstKivoId && id < firstKivoId + numKivos ? kivos[id - firstKivoId] : nullptr;
+}
+
+CSwitch* CConsole::getSwitch (int id) const
+{
+    return id >= 0 && id < numSwitchSlots ? switches[(size_t) id].get() : nullptr;
+}
+
+CLED* CConsole::getLed (int index) const
+{
+    return leds[index];
+}
+
+CLCD* CConsole::getLcdLine (int lcd, int line) const
+{
+    return lcd >= 0 && lcd < 4 && line >= 0 && line < 2 ? lcdLines[2 * lcd + line] : nullptr;
+}
+
+CLayout* CConsole::getLayout (int index) const
+{
+    return index >= 0 && index < (int) layouts.size() ? layouts[(size_t) index].get() : nullptr;
+}
+
+CLayout* CConsole::getLayoutForKivo (const CKivo* kivo) const
+{
+    if (kivo == nullptr)
+        return nullptr;
+    if (editMode)
+        return editCopy.get();
+    if (splitMode == 0 || (kivo->id - firstKivoId) / 8 < splitMode)
+        return getLayout (upperLayoutIndex);
+    return getLayout (lowerLayoutIndex);
+}
+
+CKivo* CConsole::getKivoForControl (int n) const
+{
+    if (! editMode || editCopy == nullptr || n < editCopy->startControl)
+        return nullptr;
+    const auto offset = (juce::int64) n - editCopy->startControl;
+    return offset < numKivos ? getKivo (firstKivoId + (int) offset) : nullptr;
+}
+
+int CConsole::getControlNumber (const CKivo* kivo) const
+{
+    if (kivo == nullptr || editCopy == nullptr)
+        return 0;
+    return editCopy->startControl + (kivo->id - firstKivoId);
+}
+
+int CConsole::getPageNumber (int n) const
+{
+    if (n > 0)
+        return controlnumber::pageOf (n);
+    const auto* layout = editMode ? editCopy.get() : getLayout (upperLayoutIndex);
+    return layout != nullptr ? controlnumber::pageOf (layout->startControl) : 0;
+}
+
+CLayout* CConsole::getEditedLayout() const
+{
+    return editMode && editedLayoutIndex != -1 ? editCopy.get() : nullptr;
+}
+
+bool CConsole::addLayout (std::unique_ptr<CLayout> layout, bool show)
+{
+    if (layout == nullptr)
+        return false;
+    layouts.push_back (std::move (layout));
+    return show ? showLayout ((int) layouts.size() - 1, 0, false, true, false) : true;
+}
+
+bool CConsole::removeLayout (int index, bool clearSelection)
+{
+    if (editMode && index == editedLayoutIndex)
+    {
+        if (! saveEditedLayout (false, true))
+            return false;
+        editedLayoutIndex = -1;
+        upperLayoutIndex = -1;
+    }
+
+    if (getLayout (index) != nullptr)
+    {
+        // No Kivo may keep pointing into a layout that goes away.
+        for (auto* kivo : kivos)
+            if (kivo != nullptr && kivo->control != nullptr && getLayoutForKivo (kivo) == getLayout (index))
+                kivo->setControl (nullptr, true);
+        layouts.erase (layouts.begin() + index);
+    }
+
+    if (clearSelection && editCopy != nullptr)
+        editCopy->selection.deselectAll();
+    return true;
+}
+
+void CConsole::swapLayouts (int a, int b)
+{
+    if (a == b || getLayout (a) == nullptr || getLayout (b) == nullptr)
+        return;
+    std::swap (layouts[(size_t) a], layouts[(size_t) b]);
+
+    auto follow = [a, b] (int& index) { index = index == a ? b : (index == b ? a : index); };
+    follow (upperLayoutIndex);
+    follow (editedLayoutIndex);
+}
+
+bool CConsole::showLayout (int index, int start, bool lower, bool askToSave, bool reload)
+{
+    if (editMode)
+    {
+        if (index == -1 || index != editedLayoutIndex || reload)
+        {
+            if (askToSave && ! saveEditedLayout (false, true))
+                return false;
+            editCopy.reset();
+            editedLayoutIndex = -1;
+            if (auto* source = getLayout (index))
+            {
+                editCopy.reset (createChecked<CLayout> (false, *source));
+                editCopyModified = false;
+                editedLayoutIndex = editCopy != nullptr ? index : -1;
+            }
+            start = 0;
+        }
+
+        if (editCopy == nullptr)
+        {
+            editedLayoutIndex = -1;
+            upperLayoutIndex = -1;
+            clearAllKivos();
+            if (listener != nullptr)
+                listener->showLayoutCaption (nullptr, 0);
+            return false;
+        }
+
+        upperLayoutIndex = index;
+        if (start > 0)
+            editCopy->startControl = start;
+        else if (editCopy->startControl < 1)
+            editCopy->startControl = 1;
+        editCopy->startControl = ((editCopy->startControl - 1) / 8) * 8 + 1;
+
+        for (int r = 0; r < 4; ++r)
+        {
+            for (int c = 0; c < 8; ++c)
+                if (auto* kivo = getKivoAt (r, c))
+                {
+                    kivo->setControl (editCopy->findControl (editCopy->startControl + 8 * r + c), false);
+                    refreshKivo (kivo->id, false, false);
+                }
+            refreshLcdLine (r, 0);
+            refreshLcdLine (r, 1);
+        }
+
+        if (editCopy->selectedControl != 0 && getKivoForControl (editCopy->selectedControl) != nullptr &&
+            ! editCopy->selection.isSelected (editCopy->selectedControl))
+            editCopy->selection.addToSelection (editCopy->selectedControl);
+        repaint();
+        if (listener != nullptr)
+            listener->showLayoutCaption (editCopy.get(), controlnumber::pageOf (editCopy->startControl));
+        return true;
+    }
+
+    auto* layout = getLayout (index);
+    if (layout == nullptr)
+    {
+        upperLayoutIndex = -1;
+        lowerLayoutIndex = -1;
+        lowerStartControl = 0;
+        clearAllKivos();
+        if (listener != nullptr)
+            listener->showLayoutCaption (nullptr, 0);
+        return false;
+    }
+
+    int p = start;
+    if (p < 1)
+        p = juce::jmax (1, layout->startControl);
+
+    int f = 0, e = splitMode == 0 ? 4 : splitMode;
+    if (lower && splitMode > 0)
+    {
+        lowerLayoutIndex = index;
+        lowerStartControl = p;
+        f = splitMode;
+        e = 4;
+    }
+    else
+    {
+        upperLayoutIndex = index;
+        layout->startControl = p;
+    }
+
+    for (int r = f; r < e; ++r)
+    {
+        for (int c = 0; c < 8; ++c)
+            if (auto* kivo = getKivoAt (r, c))
+            {
+                kivo->setControl (layout->findControl (windowrule::controlAt (p, f, e, r, c)), false);
+                refreshKivo (kivo->id, false, false);
+            }
+        refreshLcdLine (r, 0);
+        refreshLcdLine (r, 1);
+    }
+
+    if (listener != nullptr)
+        if (auto* shown = getLayout (upperLayoutIndex))
+            listener->showLayoutCaption (shown, controlnumber::pageOf (shown->startControl));
+    return getLayout (upperLayoutIndex) != nullptr;
+}
+
+bool CConsole::isControlVisible (int p, int n)
+{
+    return windowrule::isControlVisible (p, n);
+}
+
+void CConsole::clearAllKivos()
+{
+    for (auto* kivo : kivos)
+        if (kivo != nullptr)
+        {
+            kivo->setControl (nullptr, false);
+            refreshKivo (kivo->id, false, false);
+        }
+    for (int lcd = 0; lcd < 4; ++lcd)
+        for (int line = 0; line < 2; ++line)
+            refreshLcdLine (lcd, line);
+    if (editCopy != nullptr)
+        editCopy->selection.deselectAll();
+}
+
+void CConsole::applySplitMode (bool reassign)
+{
+    updateSplitLeds();
+
+    auto* upperLock = getSwitch (lockUpperSwitch);
+    auto* lowerLock = getSwitch (lockLowerSwitch);
+    if (splitMode == 0)
+    {
+        if (upperLock != nullptr && upperLock->state != 0)
+        {
+            upperLock->state = 0;
+            setLed (3, 0);
+        }
+        else if (lowerLock != nullptr && lowerLock->state != 0)
+        {
+            lowerLock->state = 0;
+            setLed (4, 0);
+        }
+        lowerLayoutIndex = -1;
+        lowerStartControl = 0;
+        if (reassign)
+            showLayout (upperLayoutIndex, 0, false, false, false);
+    }
+    else
+    {
+        if (reassign)
+            showLayout (upperLayoutIndex, 0, false, false, false);
+        if (lowerLayoutIndex == -1)
+            lowerLayoutIndex = upperLayoutIndex + 1 < (int) layouts.size() ? upperLayoutIndex + 1 : 0;
+        if (reassign)
+            showLayout (lowerLayoutIndex, lowerStartControl, true, false, false);
+    }
+    repaint();
+}
+
+void CConsole::setEditMode (bool on)
+{
+    if (on == editMode)
+        return;
+    editMode = on;
+
+    if (on)
+    {
+        if (editCopy != nullptr && upperLayoutIndex == editedLayoutIndex)
+            if (auto* source = getLayout (upperLayoutIndex))
+            {
+                editCopy->startControl = source->startControl;
+                editCopy->selectedControl = source->selectedControl;
+                editCopy->selection = source->selection;
+            }
+        splitMode = 0;
+        applySplitMode (false);
+    }
+    repaint();
+}
+
+bool CConsole::saveEditedLayout (bool always, bool ask)
+{
+    if (editCopy == nullptr || editedLayoutIndex == -1 || (! editCopyModified && ! always))
+        return true;
+
+    auto* source = getLayout (editedLayoutIndex);
+    int answer = 1;
+    if (ask)
+        answer = askYesNoCancel (50, editCopy->LayoutName);
+    if (answer == 0)
+        return false;
+    if (answer == 1 && source != nullptr)
+    {
+        *source = *editCopy;
+        if (source->filePath.isNotEmpty())
+            source->save (juce::File (source->filePath));
+    }
+    editCopyModified = false;
+    return true;
+}
+
+bool CConsole::addInstrumentInUse (int index)
+{
+    if (consoleInstruments.contains (index))
+        return false;
+    consoleInstruments.add (index);
+    return true;
+}
+
+void CConsole::instrumentsInUseChanged()
+{
+    if (listener != nullptr)
+        listener->refreshInstrumentTree();
+}
+
+void CConsole::paint (juce::Graphics& g)
+{
+    if (background.isValid())
+        g.drawImageAt (background, 0, 0);
+    else
+        g.fillAll (juce::Colour (0xff202428));
+
+    // The lamps and LCD lines are drawn here, into the panel, not by themselves.
+    for (auto* led : leds)
+        if (led != nullptr)
+            led->paintInto (g);
+    for (auto* lcd : lcdLines)
+        if (lcd != nullptr)
+            lcd->paintInto (g);
+}

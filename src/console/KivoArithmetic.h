@@ -1,0 +1,18 @@
+#pragma once
+
+#include "layouts/CControl.h"
+
+// The value arithmetic of the Kivos, free of any widget so it can be checked on its own.
+namespace kivoarithmetic
+{
+// A turn by delta detents: clamped to the control's range, never wrapping. Shift takes the
+// control's large step, or the console's when the control has none.
+int turnedValue (const CControl& control, int delta, bool shift, int megaIncrement);
+
+// The value a click on ring position 1-11 asks for; outside 1-11 the value stays.
+int valueForRingPosition (const CControl& control, int position);
+
+// The value a short push of a toggle-mode Kivo sets: On/Off controls flip between their ends by
+// the current ring value, others return to their reset value.
+int pushedValue (const CControl& control, int ringValue);
+} // namespace kivoarithmetic

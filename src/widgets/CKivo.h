@@ -1,0 +1,44 @@
+#pragma once
+
+#include "CLED.h"
+#include "CSwitch.h"
+#include "layouts/CControl.h"
+
+// A rotary encoder of the surface: its push is a switch, its LED ring shows the control it holds.
+// Clicks on the centre push it, clicks and drags on the ring ask for that ring position, and
+// the wheel turns it.
+class CKivo : public CSwitch
+{
+public:
+    static constexpr int longPressMs = 600;
+
+    CKivo (const juce::String& name, int kivoId, int x, int y);
+
+    void setControl (CControl* newControl, bool redraw);
+    void updateRing();
+    void updateTooltip();
+    // The LCD cell above this Kivo; false (both 255) for an id outside the Kivos.
+    bool getLcdCell (int& lcd, int& cell) const;
+
+    // The ring position 1-11 of a point in Kivo coordinates, and the turn of a wheel movement.
+    static int ringPositionAt (float x, float y);
+    static int wheelDelta (float increment);
+    static bool isOnCentre (float x, float y);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    CControl* control = nullptr;
+    bool centrePressed = false;
+    bool longPressFired = false;
+    juce::OwnedArray<CLED> ringLeds;
+
+private:
+    void pointRing (juce::Point<float> point);
+    bool forwardToEditor() const;
+};

@@ -1,0 +1,31 @@
+#include "CLED.h"
+
+CLED::CLED (const juce::String& name, int x, int y, const juce::Image& picture)
+    : juce::Component (name), image (picture)
+{
+    place (x, y);
+}
+
+CLED::CLED (const juce::String& name, int x, int y, const void* data, int size)
+    : juce::Component (name), ownsImage (true)
+{
+    if (data != nullptr && size > 0)
+        image = juce::ImageCache::getFromMemory (data, size);
+    place (x, y);
+}
+
+void CLED::place (int x, int y)
+{
+    if (image.isValid())
+        setBounds (x, y, image.getWidth(), image.getHeight());
+    // Clicks go to whatever lies beneath.
+    setInterceptsMouseClicks (false, false);
+}
+
+void CLED::paintInto (juce::Graphics& parentGraphics) const
+{
+    if (! image.isValid() || state != 2)
+        return;
+    parentGraphics.setOpacity (1.0f);
+    parentGraphics.drawImageAt (image, getX(), getY());
+}

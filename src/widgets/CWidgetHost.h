@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// What the surface widgets ask of the panel they sit on (the console). They only detect and
+// forward; what a press, a turn or a ring click means is the host's business.
+class CWidgetHost
+{
+public:
+    virtual ~CWidgetHost() = default;
+
+    virtual void pressSwitch (int id, bool down) = 0;
+    virtual void turnKivo (int id, int delta, bool shift) = 0;
+    virtual void setKivoFromRing (int id, int position) = 0;
+    virtual void refreshKivo (int id, bool valueLine, bool nameLine) = 0;
+
+    // In edit mode the panel is the editor's canvas: widgets hand their mouse events to it.
+    virtual bool isEditMode() const = 0;
+    // The panel component whose own mouse handlers receive forwarded events.
+    virtual juce::Component& getHostComponent() = 0;
+};

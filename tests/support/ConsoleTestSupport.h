@@ -1,0 +1,122 @@
+#pragma once
+
+#include "console/CConsole.h"
+#include "platform/VirtualMidiBackend.h"
+#include "support/LayoutTestSupport.h"
+
+#include <map>
+
+struct CRecordingListener : public CConsoleListener
+{
+    void showLayoutCaption (const CLayout* layout, int page) override
+    {
+        captions.add (layout != nullptr ? layout->LayoutName + "@" + juce::String (page)
+                                        : juce::String ("none"));
+    }
+    void showLayoutIndex (int index) override { indexes.push_back (index); }
+    void switchEditMode (bool edit) override { editSwitches.push_back (edit); }
+    void refreshInstrumentTree() override { ++treeRefreshes; }
+
+    juce::StringArray captions;
+    std::vector<int> indexes;
+    std::vector<bool> editSwitches;
+    int treeRefreshes = 0;
+};
+
+// A console on the virtual backend: the surface on ports "Tev", an instrument "keys" on "Keys".
+struct CConsoleHarness : public CLayoutHarness
+{
+    CConsoleHarness()
+    {
+        devices.addInput ("Tev");
+        devices.addOutput ("Tev");
+        devices.addOutput ("Keys");
+        write ("instruments/keys.tevi", R"(<InstrumentDefinition>
+            <InstrumentID>keys</InstrumentID><ManufacturerName>Test</ManufacturerName>
+            <ManufacturerID>t</ManufacturerID><DeviceName>Keys</DeviceName><DeviceID>k</DeviceID>
+            <MaskList>
+              <Mask><Name>ch</Name><Source>Channel</Source><Byte>1</Byte><Bit>4</Bit><Size>4</Size><SourceBit>4</SourceBit></Mask>
+              <Mask><Name>data</Name><Source>Data</Source><Byte>3</Byte><Bit>7</Bit><Size>7</Size><SourceBit>7</SourceBit></Mask>
+            </MaskList>
+            <ParamTable>
+              <Param mask="ch,data"><ParamID>vol</ParamID><FunctionName>Volume</FunctionName><Message>B0 07 00</Message><ValueRangeMax>127</ValueRangeMax></Param>
+              <Param toggle="momentary"><ParamID>pad</ParamID><FunctionName>Pad</FunctionName><Message>90 3C 7F 90 3C 00</Message><ValueRangeMax>127</ValueRangeMax></Param>
+              <Param mask="data"><ParamID>switch</ParamID><FunctionName>Switch</FunctionName><Message>B0 41 00</Message><ValueRangeMax>1</ValueRangeMax></Param>
+              <Param mask="data"><ParamID>spread</ParamID><FunctionName>Spread</FunctionName><Message>B0 10 00</Message><ValueRangeMax>100</ValueRangeMax></Param>
+            </ParamTable></InstrumentDefinition>)");
+        list.loadFromFolder (temp.child ("instruments"));
+        list.findInstrument ("keys")->setMidiOutput (1);
+        services.presenter.clear();
+        console = std::make_unique<CConsole> (&listener);
+        console->surfacePauseMs = 0;
+    }
+
+    ~CConsoleHarness()
+    {
+        console.reset();
+        // The instruments' ports were opened on this backend, which goes first.
+        CInstrumentList none;
+        list.assignFrom (&none);
+    }
+
+    void connect (bool answer = true)
+    {
+        console->openSurfaceInput (0);
+        console->openSurfaceOutput (0);
+        if (answer)
+            identify();
+        sentTo ("Tev");
+        sentTo ("Keys");
+    }
+
+    void identify()
+    {
+        inject ({ 0xF0, 0x00, 0x00, 0x66, 0x17, 0x01, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xF7 });
+    }
+
+    // The surface sends these bytes; returns once the console has handled them.
+    void inject (std::initializer_list<int> bytes)
+    {
+        juce::MemoryBlock data;
+        for (int b : bytes)
+            data.append (&b, 1);
+        devices.inject ("Tev", juce::MidiMessage (data.getData(), (int) data.getSize()));
+        devices.waitUntilDelivered (10000);
+    }
+
+    // What was sent to one output since the last look at it, as hex lines.
+    juce::StringArray sentTo (const juce::String& port)
+    {
+        juce::StringArray lines;
+        const auto sent = devices.getSentMessages();
+        auto& seen = consumed[port];
+        size_t index = 0;
+        for (const auto& message : sent)
+        {
+            if (message.outputName != port)
+                continue;
+            if (index++ >= seen)
+                lines.add (
+                    juce::String::toHexString (message.message.getRawData(), message.message.getRawDataSize())
+                        .toUpperCase());
+        }
+        seen = index;
+        return lines;
+    }
+
+    // Loads a layout and gives it to the console, shown.
+    CLayout* showLayoutXml (const juce::String& xml, const juce::String& name = "shown.tevl")
+    {
+        auto layout = std::make_unique<CLayout>();
+        layout->load (write (name, xml), console.get());
+        auto* raw = layout.get();
+        console->addLayout (std::move (layout), true);
+        return raw;
+    }
+
+    CVirtualMidiBackend devices;
+    ScopedMidiDevices devicesOverride { devices };
+    std::map<juce::String, size_t> consumed;
+    CRecordingListener listener;
+    std::unique_ptr<CConsole> console;
+};
