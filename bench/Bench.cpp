@@ -8,6 +8,7 @@
 #include "platform/VirtualMidiBackend.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -173,11 +174,6 @@ double percentile (std::vector<double> samples, double fraction)
     return samples[(size_t) std::min ((double) samples.size() - 1, fraction * (double) samples.size())];
 }
 
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
 // Surface turns through the virtual backend's MIDI thread into a console showing a layout bound
 // to a shipped instrument, until the instrument's message is sent.
 void benchSurfaceTurns()
@@ -199,15 +195,6 @@ void benchSurfaceTurns()
 
     std::mutex lock;
     std::vector<double> sentAt;
-    devices.setSendObserver (
-        [&] (const CVirtualMidiBackend::CSentMessage& sent)
-        {
-            if (sent.outputName == "Synth")
-            {
-                const std::lock_guard<std::mutex> guard (lock);
-                sentAt.push_back (nowNs());
-            }
-        });
 
     {
         CConsole console;
@@ -229,29 +216,30 @@ void benchSurfaceTurns()
         devices.inject ("Tev", juce::MidiMessage (reply, (int) sizeof (reply)));
         devices.waitUntilDelivered (5000);
 
-        // One turn at a time: from injection until the instrument's message went out.
-        constexpr int turns = 10000;
-        std::vector<double> latencies;
-        for (int i = 0; i < turns; ++i)
-        {
-            {
-                const std::lock_guard<std::mutex> guard (lock);
-                sentAt.clear();
-            }
-            const double injected = nowNs();
-            devices.inject ("Tev", juce::MidiMessage (0xB0, 0x00, i % 2 == 0 ? 0x01 : 0x41));
-            devices.waitUntilDelivered (5000);
-            const std::lock_guard<std::mutex> guard (lock);
-            if (! sentAt.empty())
-                latencies.push_back ((sentAt.front() - injected) / 1000.0);
-        }
-
-        // The bare hand-over: a synchronous call onto the message thread from another thread.
-        std::vector<double> floor;
-        std::atomic<bool> done { false };
-        std::thread caller (
+        // The measurements run on a thread of their own while this thread runs the program's real
+        // message loop, which sleeps until a message arrives, as it does in the program.
+        constexpr int turns = 10000, flood = 20000;
+        std::vector<double> latencies, floor;
+        double seconds = 0.0;
+        std::condition_variable sentSignal;
+        std::thread measuring (
             [&]
             {
+                // One turn at a time: from injection until the instrument's message went out.
+                for (int i = 0; i < turns; ++i)
+                {
+                    std::unique_lock<std::mutex> guard (lock);
+                    sentAt.clear();
+                    guard.unlock();
+                    const double injected = nowNs();
+                    devices.inject ("Tev", juce::MidiMessage (0xB0, 0x00, i % 2 == 0 ? 0x01 : 0x41));
+                    guard.lock();
+                    if (sentSignal.wait_for (guard, std::chrono::seconds (5),
+                                             [&] { return ! sentAt.empty(); }))
+                        latencies.push_back ((sentAt.front() - injected) / 1000.0);
+                }
+
+                // The bare hand-over: a synchronous call onto the message thread.
                 for (int i = 0; i < turns; ++i)
                 {
                     const double start = nowNs();
@@ -259,26 +247,34 @@ void benchSurfaceTurns()
                         [] (void*) -> void* { return nullptr; }, nullptr);
                     floor.push_back ((nowNs() - start) / 1000.0);
                 }
-                done = true;
-            });
-        while (! done)
-            pump (1);
-        caller.join();
 
-        // Sustained: many turns queued at once.
-        constexpr int flood = 20000;
-        const double start = nowNs();
-        for (int i = 0; i < flood; ++i)
-            devices.inject ("Tev", juce::MidiMessage (0xB0, 0x00, i % 2 == 0 ? 0x01 : 0x41));
-        devices.waitUntilDelivered (60000);
-        const double seconds = (nowNs() - start) / 1.0e9;
+                // Sustained: many turns queued at once.
+                const double start = nowNs();
+                for (int i = 0; i < flood; ++i)
+                    devices.inject ("Tev", juce::MidiMessage (0xB0, 0x00, i % 2 == 0 ? 0x01 : 0x41));
+                devices.waitUntilDelivered (60000);
+                seconds = (nowNs() - start) / 1.0e9;
+
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+            });
+        devices.setSendObserver (
+            [&] (const CVirtualMidiBackend::CSentMessage& sent)
+            {
+                if (sent.outputName != "Synth")
+                    return;
+                const std::lock_guard<std::mutex> guard (lock);
+                sentAt.push_back (nowNs());
+                sentSignal.notify_all();
+            });
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        measuring.join();
 
         const double p99 = percentile (latencies, 0.99), floor99 = percentile (floor, 0.99);
         print ("turn_latency_p50_us", percentile (latencies, 0.5), "us");
         print ("turn_latency_p99_us", p99, "us");
         print ("handover_floor_p99_us", floor99, "us");
         print ("turn_latency_overhead_p99_us", p99 - floor99, "us");
-        print ("turns_per_second", flood / seconds, "turns/s");
+        print ("turns_per_second", seconds > 0.0 ? flood / seconds : 0.0, "turns/s");
     }
     devices.setSendObserver (nullptr);
 }
