@@ -419,18 +419,6 @@ void CConsole::updateSplitLeds()
         setLed (i, splitMode == i + 1 ? 2 : 0);
 }
 
-void CConsole::refreshLcdLine (int lcd, int line)
-{
-    // The line's texts come with the LCD composition; until then a line is shown blank.
-    auto* lcdLine = getLcdLine (lcd, line);
-    if (lcdLine == nullptr)
-        return;
-    lcdLine->clear (false);
-    repaint (lcdLine->getBounds());
-    const juce::String blank = juce::String::repeatedString (" ", lcdLineLength);
-    sendToSurface (encodeLcdText (outBuffer, outLength, lcd, line, 0, blank.toRawUTF8()));
-}
-
 void CConsole::refreshSurface()
 {
     sendSurfaceFlag();

@@ -358,7 +358,7 @@ void CConsole::clearAllKivos()
         }
     for (int lcd = 0; lcd < 4; ++lcd)
         for (int line = 0; line < 2; ++line)
-            refreshLcdLine (lcd, line);
+            blankLcdLine (lcd, line);
     if (editCopy != nullptr)
         editCopy->selection.deselectAll();
 }
@@ -452,20 +452,4 @@ void CConsole::instrumentsInUseChanged()
 {
     if (listener != nullptr)
         listener->refreshInstrumentTree();
-}
-
-void CConsole::paint (juce::Graphics& g)
-{
-    if (background.isValid())
-        g.drawImageAt (background, 0, 0);
-    else
-        g.fillAll (juce::Colour (0xff202428));
-
-    // The lamps and LCD lines are drawn here, into the panel, not by themselves.
-    for (auto* led : leds)
-        if (led != nullptr)
-            led->paintInto (g);
-    for (auto* lcd : lcdLines)
-        if (lcd != nullptr)
-            lcd->paintInto (g);
 }

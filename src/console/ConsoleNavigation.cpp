@@ -166,3 +166,30 @@ void CConsole::goToLastWindow()
             showLayout (lowerLayoutIndex, lowerTarget, true, false, false);
     }
 }
+
+void CConsole::scrollToControl (int n)
+{
+    if (! editMode || editCopy == nullptr)
+        return;
+
+    const int p = editCopy->startControl;
+    if (isControlVisible (p, n))
+        return;
+    n = juce::jmax (n, 1);
+
+    int q = p;
+    if (n < p)
+    {
+        q = juce::jmax (p - 8, 1);
+        while (! isControlVisible (q, n) && q > 1)
+            q = juce::jmax (q - 8, 1);
+    }
+    else
+    {
+        const int last = 32 * editCopy->getNumPages() - 31;
+        q = juce::jmin (p + 8, last);
+        while (! isControlVisible (q, n) && q < last)
+            q = juce::jmin (q + 8, last);
+    }
+    showLayout (editedLayoutIndex, q, false, false, false);
+}

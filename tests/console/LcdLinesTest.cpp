@@ -1,0 +1,110 @@
+#include "support/ConsoleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String blanks (int n)
+{
+    return juce::String::repeatedString (" ", n);
+}
+
+juce::String named (int id, const juce::String& param, const juce::String& display1,
+                    const juce::String& display2, const juce::String& extra = {})
+{
+    return controlXml (id, "keys", param, 0,
+                       "<Display1>" + display1 + "</Display1><Display2>" + display2 + "</Display2>" + extra);
+}
+
+juce::String group (int start, int length, const juce::String& name, bool bars, bool pickets)
+{
+    return juce::String ("<DisplayGroup") + (bars ? " bars=\"true\"" : "") +
+           (pickets ? " pickets=\"true\"" : "") + "><GroupName>" + name + "</GroupName><StartControl>" +
+           juce::String (start) + "</StartControl><GroupLength>" + juce::String (length) +
+           "</GroupLength></DisplayGroup>";
+}
+} // namespace
+
+TEST (LcdLines, NamesAndValuesAreCentredInTheirCells)
+{
+    CConsoleHarness h;
+    auto* layout = h.showLayoutXml (layoutXml (named (1, "vol", "Volume", "Level") +
+                                               named (8, "vol", "Cut", "a long text") +
+                                               named (2, "vol", "Pan", "", "<Value>5</Value>")));
+    auto& console = *h.console;
+
+    // Six characters in cell 0 start at column 1; three in cell 7 (width 6) at 51.
+    EXPECT_EQ (console.composeLcdLine (0, 0),
+               " Volume" + blanks (2) + "Pan" + blanks (2) + blanks (35) + blanks (2) + "Cut" + blanks (1));
+    // A second name longer than its cell is cut to it.
+    EXPECT_EQ (console.composeLcdLine (0, 1).substring (49), "a long");
+    EXPECT_EQ (console.composeLcdLine (0, 1).substring (0, 7), " Level ");
+
+    // Showing values: the number, or the value text when the parameter has one.
+    console.setShowAllValues (true);
+    EXPECT_EQ (console.composeLcdLine (0, 1).substring (7, 14), "   5   ");
+    layout->findControl (1)->Value = 64;
+    EXPECT_EQ (console.composeLcdLine (0, 1).substring (0, 7), "   64  ");
+    EXPECT_EQ (console.getLcdLine (0, 1)->text.length(), 55);
+}
+
+TEST (LcdLines, BanksWithBarsAndPicketsAndGroupsThroughAShiftedView)
+{
+    CConsoleHarness h;
+    juce::String controls;
+    for (int n = 1; n <= 48; ++n)
+        controls += named (n, "vol", "C" + juce::String (n), "");
+    h.showLayoutXml (layoutXml (controls + "<DisplayGroups>" + group (1, 8, "Mixers", true, true) +
+                                group (9, 3, "Abcdefghijklmnopqrstuvwxyz", true, false) +
+                                group (33, 8, "Second", false, false) + "</DisplayGroups>"));
+    auto& console = *h.console;
+
+    EXPECT_EQ (console.composeLcdLine (0, 0), juce::String::repeatedString ("-", 24) + " Mixers " +
+                                                  juce::String::repeatedString ("-", 22) + "|");
+    // A name longer than its cells is cut, and without room no dashes are drawn.
+    EXPECT_TRUE (console.composeLcdLine (1, 0).startsWith ("Abcdefghijklmnopqrstu"));
+
+    // From start 3 row 0 shows 3-8 and 33-34: the bank 33-40 covers cells 6 and 7.
+    console.showLayout (0, 3, false, false, false);
+    const auto line = console.composeLcdLine (0, 0);
+    EXPECT_EQ (line.substring (42), "    Second   ");
+    EXPECT_TRUE (line.startsWith ("-")); // cells 0-5 are still in the first bank
+}
+
+TEST (LcdLines, CaptionsOfBothPartsInSplitMode)
+{
+    CConsoleHarness h;
+    h.showLayoutXml (layoutXml (named (1, "vol", "One", "") + "<PageList><Page>Intro</Page></PageList>"),
+                     "upper.tevl");
+    h.showLayoutXml (
+        layoutXml (named (1, "vol", "Two", "") + "<PageList><Page>Main</Page><Page>B</Page></PageList>"),
+        "lower.tevl");
+    auto& console = *h.console;
+    console.showLayout (0, 0, false, false, false);
+    console.splitMode = 2;
+    console.lowerLayoutIndex = 1;
+    console.applySplitMode (true);
+    console.setShowCaptions (true);
+
+    const juce::String upper = "Layout: upper Page: Intro (1/1)", lower = "Layout: lower Page: Main (1/2)";
+    EXPECT_EQ (console.composeLcdLine (0, 0).trim(), upper);
+    EXPECT_EQ (console.composeLcdLine (0, 0).indexOf (upper),
+               (55 - upper.length()) / 2 + (55 - upper.length()) % 2);
+    EXPECT_EQ (console.composeLcdLine (2, 0).trim(), lower);
+    EXPECT_EQ (console.composeLcdLine (1, 0).trim(), ""); // names: no control in row 1
+    EXPECT_EQ (console.composeLcdLine (3, 0).trim(), "");
+    console.setShowCaptions (false);
+    EXPECT_EQ (console.composeLcdLine (2, 0).trim(), "Two");
+}
+
+TEST (LcdLines, TheSurfaceGetsSevenBitText)
+{
+    CConsoleHarness h;
+    h.showLayoutXml (layoutXml (named (1, "vol", juce::CharPointer_UTF8 ("B\xc3\xa4ss"), "")));
+    h.connect();
+    h.console->refreshLcdLine (0, 0);
+    const auto sent = h.sentTo ("Tev");
+    ASSERT_EQ (sent.size(), 1);
+    EXPECT_TRUE (sent[0].startsWith ("F0 00 00 66 17 30 00 20 20 42 3F 73 73 20")) << sent[0]; // "  B?ss "
+    EXPECT_EQ (sent[0].length(), (8 + 55) * 3 - 1);
+}
