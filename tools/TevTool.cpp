@@ -3,11 +3,16 @@
 #include "CPrintingPresenter.h"
 #include "app/CommandLine.h"
 #include "app/Localisation.h"
+#include "console/CConsole.h"
 #include "instruments/CInstrumentList.h"
+#include "instruments/XmlReading.h"
 #include "layouts/ControlMessage.h"
 #include "platform/Folders.h"
 #include "platform/VersionInfo.h"
 #include "platform/VirtualMidiBackend.h"
+#include "widgets/LcdFont.h"
+
+#include <iostream>
 
 #include <map>
 #include <set>
@@ -28,6 +33,13 @@ commands:
       Prints, as hex bytes, every message that a control bound to that parameter (or control N of
       the layout) sends: pressed unless --released, from a turn (no release message) with --turn,
       momentary with --momentary.
+  lcd [--instruments DIR] LAYOUT [--start N] [--values] [--captions]
+      [--split S --lower LAYOUT2 [--lower-start M]]
+      Prints the eight LCD lines of the layout shown in run mode, each between two "|".
+  simulate [--instruments DIR] --console FILE [--silent-surface] [SCRIPT]
+      Runs the console on virtual MIDI devices named as in FILE; reads commands from SCRIPT or
+      standard input (press, release, turn, send, click, unclick, wheel, ring, key, wait, lcd) and
+      prints "PORT < HEX" for every message sent, the alerts and the lcd lines, in order.
 
 common options:
   --instruments DIR   the instrument definitions folder (default: the program folder's Instruments)
@@ -47,6 +59,20 @@ struct UsageError
 // Options by command: true for those that take a value.
 const std::map<juce::String, std::map<juce::String, bool>> commandOptions = {
     { "check", { { "--instruments", true }, { "--strings", true } } },
+    { "lcd",
+      { { "--instruments", true },
+        { "--strings", true },
+        { "--start", true },
+        { "--values", false },
+        { "--captions", false },
+        { "--split", true },
+        { "--lower", true },
+        { "--lower-start", true } } },
+    { "simulate",
+      { { "--instruments", true },
+        { "--strings", true },
+        { "--console", true },
+        { "--silent-surface", false } } },
     { "message",
       { { "--instruments", true },
         { "--strings", true },
@@ -306,6 +332,274 @@ void message (const Options& options, std::ostream& out)
                           options.has ("--turn"), &layout);
     printSent (devices, out);
 }
+void printLcdLines (const CConsole& console, std::ostream& out)
+{
+    for (int lcd = 0; lcd < 4; ++lcd)
+        for (int line = 0; line < 2; ++line)
+            out << "|" << console.getLcdLine (lcd, line)->text.toStdString() << "|" << std::endl;
+}
+
+void lcd (const Options& options, std::ostream& out)
+{
+    if (options.positional.size() != 1)
+        throw UsageError { "lcd needs one LAYOUT" };
+    if (options.has ("--split") != options.has ("--lower") ||
+        (options.has ("--lower-start") && ! options.has ("--lower")))
+        throw UsageError { "--split S and --lower LAYOUT2 go together" };
+    const int split = options.has ("--split") ? integerArgument (options.value ("--split"), "--split") : 0;
+    if (split < 0 || split > 3)
+        throw UsageError { "--split must be 0 to 3" };
+
+    CInstrumentList list;
+    ScopedInstrumentList listOverride (list);
+    loadInstruments (options, list);
+
+    CConsole console;
+    auto upper = std::make_unique<CLayout>();
+    if (! upper->load (absoluteFile (options.positional[0]), &console))
+        return;
+    console.addLayout (std::move (upper), false);
+    if (options.has ("--lower"))
+    {
+        auto lower = std::make_unique<CLayout>();
+        if (! lower->load (absoluteFile (options.value ("--lower")), &console))
+            return;
+        console.addLayout (std::move (lower), false);
+    }
+
+    console.showAllValues = options.has ("--values");
+    console.showCaptions = options.has ("--captions");
+    const int start = options.has ("--start") ? integerArgument (options.value ("--start"), "--start") : 0;
+    console.showLayout (0, start, false, false, false);
+    if (split > 0)
+    {
+        console.splitMode = split;
+        console.lowerLayoutIndex = console.getNumLayouts() - 1;
+        console.lowerStartControl = options.has ("--lower-start")
+                                        ? integerArgument (options.value ("--lower-start"), "--lower-start")
+                                        : 0;
+        console.applySplitMode (true);
+    }
+    printLcdLines (console, out);
+}
+
+// The console file's device names: the surface's own and the instruments'.
+struct CConsoleDevices
+{
+    juce::String surfaceIn, surfaceOut;
+    juce::StringArray inputs, outputs;
+};
+
+CConsoleDevices devicesOf (const juce::File& file)
+{
+    CConsoleDevices devices;
+    juce::String error;
+    const auto root = xmlread::parseFile (file, error);
+    if (root == nullptr)
+        return devices;
+
+    auto collect = [&devices] (const juce::XmlElement& element, bool surface)
+    {
+        for (auto* child : element.getChildIterator())
+        {
+            const auto name = xmlread::getText (*child);
+            if (name.isEmpty())
+                continue;
+            if (xmlread::hasTag (*child, "MidiIn"))
+            {
+                devices.inputs.addIfNotAlreadyThere (name);
+                if (surface)
+                    devices.surfaceIn = name;
+            }
+            else if (xmlread::hasTag (*child, "MidiOut"))
+            {
+                devices.outputs.addIfNotAlreadyThere (name);
+                if (surface)
+                    devices.surfaceOut = name;
+            }
+        }
+    };
+    collect (*root, true);
+    for (auto* list : root->getChildIterator())
+        if (xmlread::hasTag (*list, "InstrumentList"))
+            for (auto* instrument : list->getChildIterator())
+                collect (*instrument, false);
+    return devices;
+}
+
+juce::String hexOf (const juce::MidiMessage& message)
+{
+    return juce::String::toHexString (message.getRawData(), message.getRawDataSize()).toUpperCase();
+}
+
+void simulate (const Options& options, std::istream& in, std::ostream& out)
+{
+    if (! options.has ("--console"))
+        throw UsageError { "simulate needs --console FILE" };
+    if (options.positional.size() > 1)
+        throw UsageError { "simulate takes at most one SCRIPT" };
+
+    std::string scriptText;
+    if (options.positional.size() == 1)
+    {
+        const auto file = absoluteFile (options.positional[0]);
+        if (! file.existsAsFile())
+            throw UsageError { "no script " + options.positional[0] };
+        scriptText = file.loadFileAsString().toStdString();
+    }
+    else
+    {
+        scriptText.assign (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
+    }
+
+    const auto consoleFile = absoluteFile (options.value ("--console"));
+    const auto names = devicesOf (consoleFile);
+
+    CVirtualMidiBackend devices;
+    for (const auto& name : names.inputs)
+        devices.addInput (name);
+    for (const auto& name : names.outputs)
+        devices.addOutput (name);
+    ScopedMidiDevices devicesOverride (devices);
+
+    const bool answering = ! options.has ("--silent-surface");
+    devices.setSendObserver (
+        [&] (const CVirtualMidiBackend::CSentMessage& sent)
+        {
+            out << sent.outputName << " < " << hexOf (sent.message) << std::endl;
+            static const juce::uint8 query[] = { 0xF0, 0x00, 0x00, 0x66, 0x17, 0x00, 0xF7 };
+            if (answering && sent.outputName == names.surfaceOut &&
+                sent.message.getRawDataSize() == (int) sizeof (query) &&
+                std::memcmp (sent.message.getRawData(), query, sizeof (query)) == 0)
+            {
+                const juce::uint8 reply[] = { 0xF0, 0x00, 0x00, 0x66, 0x17, 0x01, 0x54, 0x45, 0x56,
+                                              0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0xF7 };
+                devices.inject (names.surfaceIn, juce::MidiMessage (reply, (int) sizeof (reply)));
+            }
+        });
+
+    CInstrumentList list;
+    ScopedInstrumentList listOverride (list);
+    createLcdFont();
+
+    {
+        CConsole console;
+        console.surfacePauseMs = 0; // nothing waits on a virtual surface
+        console.instrumentsDirectory = instrumentsFolder (options).getFullPathName();
+        console.loadConsole (consoleFile);
+
+        if (answering && names.surfaceIn.isNotEmpty() && names.surfaceOut.isNotEmpty())
+            for (int tries = 0; tries < 100 && console.surfaceIdentity.isEmpty(); ++tries)
+                devices.waitUntilDelivered (50);
+
+        auto surfaceSends = [&] (std::initializer_list<int> bytes)
+        {
+            juce::MemoryBlock data;
+            for (int b : bytes)
+                data.append (&b, 1);
+            devices.inject (names.surfaceIn, juce::MidiMessage (data.getData(), (int) data.getSize()));
+            devices.waitUntilDelivered (10000);
+        };
+
+        const std::map<juce::String, int> keys = {
+            { "PageUp", juce::KeyPress::pageUpKey }, { "PageDown", juce::KeyPress::pageDownKey },
+            { "Up", juce::KeyPress::upKey },         { "Down", juce::KeyPress::downKey },
+            { "Left", juce::KeyPress::leftKey },     { "Right", juce::KeyPress::rightKey },
+            { "Home", juce::KeyPress::homeKey },     { "End", juce::KeyPress::endKey },
+        };
+
+        int lineNumber = 0;
+        for (auto line : juce::StringArray::fromLines (juce::String (scriptText)))
+        {
+            ++lineNumber;
+            line = line.upToFirstOccurrenceOf ("#", false, false).trim();
+            if (line.isEmpty())
+                continue;
+            auto words = juce::StringArray::fromTokens (line, " \t", "");
+            words.removeEmptyStrings();
+            const auto command = words[0];
+            auto number = [&] (int index)
+            { return integerArgument (words[index], "line " + juce::String (lineNumber) + ": " + command); };
+            auto expect = [&] (int count)
+            {
+                if (words.size() != count)
+                    throw UsageError { "line " + juce::String (lineNumber) + ": " + command + " takes " +
+                                       juce::String (count - 1) + " arguments" };
+            };
+
+            if (command == "press" || command == "release")
+            {
+                expect (2);
+                surfaceSends ({ 0x90, number (1) & 0x7F, command == "press" ? 0x7F : 0x00 });
+            }
+            else if (command == "turn")
+            {
+                expect (3);
+                const int steps = juce::jlimit (-15, 15, number (2));
+                surfaceSends ({ 0xB0, (number (1) - 32) & 0x7F, steps < 0 ? 0x40 | -steps : steps });
+            }
+            else if (command == "send")
+            {
+                juce::MemoryBlock data;
+                for (int i = 1; i < words.size(); ++i)
+                {
+                    if (words[i].length() != 2 || ! words[i].containsOnly ("0123456789abcdefABCDEF"))
+                        throw UsageError { "line " + juce::String (lineNumber) +
+                                           ": not a hex byte: " + words[i] };
+                    const auto byte = (juce::uint8) words[i].getHexValue32();
+                    data.append (&byte, 1);
+                }
+                if (data.getSize() > 0)
+                {
+                    devices.inject (names.surfaceIn,
+                                    juce::MidiMessage (data.getData(), (int) data.getSize()));
+                    devices.waitUntilDelivered (10000);
+                }
+            }
+            else if (command == "click" || command == "unclick")
+            {
+                expect (2);
+                console.pressSwitch (number (1), command == "click");
+            }
+            else if (command == "wheel")
+            {
+                expect (3);
+                console.turnKivo (number (1), number (2), false);
+            }
+            else if (command == "ring")
+            {
+                expect (3);
+                console.setKivoFromRing (number (1), number (2));
+            }
+            else if (command == "key")
+            {
+                expect (2);
+                const auto key = keys.find (words[1]);
+                if (key == keys.end())
+                    throw UsageError { "line " + juce::String (lineNumber) + ": unknown key " + words[1] };
+                console.keyPressed (juce::KeyPress (key->second));
+            }
+            else if (command == "wait")
+            {
+                expect (2);
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (
+                    juce::jlimit (0, 600000, number (1)));
+            }
+            else if (command == "lcd")
+            {
+                expect (1);
+                printLcdLines (console, out);
+            }
+            else
+            {
+                throw UsageError { "line " + juce::String (lineNumber) + ": unknown command " + command };
+            }
+        }
+    } // the console goes as at program exit: blanked, closing message; its file is not saved
+
+    deleteLcdFont();
+    devices.setSendObserver (nullptr);
+}
 } // namespace
 
 int runTevTool (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
@@ -335,8 +629,12 @@ int runTevTool (const juce::StringArray& arguments, std::ostream& out, std::ostr
 
         if (options.command == "check")
             check (options, out);
-        else
+        else if (options.command == "message")
             message (options, out);
+        else if (options.command == "lcd")
+            lcd (options, out);
+        else
+            simulate (options, std::cin, out);
 
         installLocalisation ({});
         return presenter.getErrorCount() > 0 ? 1 : 0;

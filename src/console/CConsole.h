@@ -21,6 +21,7 @@ class CConsole : public juce::Component,
                  public CMidiInputHandler,
                  public TevTranslator,
                  public juce::DragAndDropContainer,
+                 public juce::DragAndDropTarget,
                  public CWidgetHost,
                  public CInstrumentsInUse
 {
@@ -88,6 +89,16 @@ public:
     void stepLayout (int actionId);
     void goToFirstWindow();
     void goToLastWindow();
+    void scrollToControl (int n);
+
+    // The console file: the surface's ports, folders, open layouts, split and instruments in use.
+    bool loadConsole (const juce::File& file);
+    bool saveConsole (const juce::File& file);
+
+    // LCD lines: composed from the layouts and sent to the surface as 8-bit text.
+    juce::String composeLcdLine (int lcd, int line) const;
+    void blankLcdLine (int lcd, int line);
+    void sendLcdLine (int lcd, int line, const juce::String& text);
 
     // Surface ports, through the MIDI device layer; false when the device cannot be opened (the
     // previous port then stays).
@@ -152,7 +163,49 @@ public:
     // How long the console waits after a query and after the closing message, for the surface.
     int surfacePauseMs = 250;
 
+    // ---- Console view (drawing, mouse, keys, drops) ----
     void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+    CKivo* hitTestKivo (int x, int y, juce::Component* component) const;
+    // What a Kivo owns for selection, hit-testing and highlighting: its LCD cell and itself.
+    static juce::Rectangle<int> getKivoCell (const CKivo& kivo);
+    // The description of the drag over the panel (empty: none) and the control under it (0: none).
+    juce::String dragHoverDescription;
+    int dragHoverControl = 0;
+    // A press on an already selected control, settled at mouse-up; set by selectControl.
+    bool pendingClick = false;
+
+private:
+    void paintLabels (juce::Graphics& g) const;
+    void paintRunMarkers (juce::Graphics& g) const;
+    void paintEditOverlays (juce::Graphics& g) const;
+    bool handleEditKey (const juce::KeyPress& key);
+
+    // Editor hooks, left empty here: the layout editor fills them in.
+    void selectControl (CKivo* kivo, bool only, bool add, bool interactive);
+    void startLasso (int x, int y, bool keep);
+    void updateLasso (int x, int y);
+    void endLasso (bool commit);
+    bool isLassoOpen() const;
+    juce::Rectangle<int> getLassoArea() const;
+    bool isInLasso (int controlNumber) const;
+    void deleteSelection();
+    void selectAll();
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    void dropTreeItems (juce::TreeView* tree, int firstControl);
+    void dropKivos (int targetControl);
+    // ---- end of console view ----
 
 private:
     struct CInputState;

@@ -4,6 +4,7 @@
 #include "app/Alerts.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/XmlReading.h"
+#include "instruments/XmlWriting.h"
 
 #include <algorithm>
 
@@ -311,12 +312,7 @@ bool CLayout::save (const juce::File& file)
             addTextElement (*list, "Page", page);
     }
 
-    // Written beside the target and then moved over it, so a failed write leaves the old file.
-    juce::TemporaryFile temporary (file);
-    juce::XmlElement::TextFormat format;
-    format.newLineChars = "\n";
-    format.lineWrapLength = 1 << 20; // attributes stay on their element's line
-    if (! root.writeTo (temporary.getFile(), format) || ! temporary.overwriteTargetFileWithTemporary())
+    if (! xmlwrite::writeDocumentSafely (root, file))
     {
         showErrorAlert (19, file.getFullPathName());
         return false;

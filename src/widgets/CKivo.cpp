@@ -243,8 +243,9 @@ void CKivo::pointRing (juce::Point<float> point)
 
 bool CKivo::hitTest (int x, int y)
 {
+    // In edit mode the transparent corners must select the Kivo too.
     if (forwardToEditor())
-        return true;
+        return getLocalBounds().contains (x, y);
     return juce::ImageButton::hitTest (x, y);
 }
 

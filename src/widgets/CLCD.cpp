@@ -35,6 +35,7 @@ void CLCD::paintInto (juce::Graphics& parentGraphics) const
     const auto* font = getLcdFont();
     if (font == nullptr)
         return;
+    juce::Graphics::ScopedSaveState saved (parentGraphics);
     parentGraphics.setOpacity (1.0f);
     parentGraphics.setFont (*font);
     parentGraphics.setColour (juce::Colour (0xFF7FFFD4));

@@ -26,6 +26,8 @@ void CLED::paintInto (juce::Graphics& parentGraphics) const
 {
     if (! image.isValid() || state != 2)
         return;
+    // The parent goes on drawing after its lamps: leave its context as it was.
+    juce::Graphics::ScopedSaveState saved (parentGraphics);
     parentGraphics.setOpacity (1.0f);
     parentGraphics.drawImageAt (image, getX(), getY());
 }

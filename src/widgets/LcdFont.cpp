@@ -1,11 +1,12 @@
 #include "LcdFont.h"
 
+#include "CLCD.h"
 #include "app/Alerts.h"
 
 namespace
 {
 std::unique_ptr<juce::Font> lcdFont;
-constexpr int lcdCharacters = 55;
+// An LCD line is as wide as 55 characters of Lucida Console at the LCD height.
 constexpr float lcdLineWidth = 378.0f;
 } // namespace
 
@@ -20,11 +21,11 @@ void createLcdFont()
     *lcdFont = juce::Font (hasPreferred ? preferred : juce::Font::getDefaultMonospacedFontName(),
                            lcdFontHeight, juce::Font::plain);
 
-    // Another monospaced face at this height is narrower: widen it so that the 55 characters
-    // still span the line and each cell stands above its Kivo column.
+    // Another monospaced face of the same height has other character widths: scale it to the
+    // line's width, so that each cell of the line still stands above its Kivo column.
     if (! hasPreferred)
     {
-        const float width = lcdFont->getStringWidthFloat (juce::String::repeatedString ("M", lcdCharacters));
+        const float width = lcdFont->getStringWidthFloat (juce::String::repeatedString ("M", CLCD::length));
         if (width > 0.0f)
             lcdFont->setHorizontalScale (juce::jlimit (0.5f, 2.0f, lcdLineWidth / width));
     }

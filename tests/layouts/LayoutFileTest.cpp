@@ -306,7 +306,8 @@ TEST (LayoutSave, AFailedWriteReportsError19AndKeepsThePreviousFile)
 {
     CLayoutHarness harness;
     CLayout layout;
-    for (int i = 1; i <= 64; ++i)
+    // Small enough that the stream never reports the short write by itself.
+    for (int i = 1; i <= 2; ++i)
     {
         auto control = std::make_unique<CControl>();
         control->ControlID = i;

@@ -1,0 +1,534 @@
+// The console panel on screen: what it draws, and the mouse, keys and drops it takes.
+#include "CConsole.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr int lcdY[] = { 71, 250, 373, 495 };
+constexpr int kivoColumnX[] = { 28, 76, 123, 171, 219, 266, 314, 362 };
+
+// The vertical page markers run from just above the first LCD to where a fifth LCD would sit.
+constexpr int markerTop = lcdY[0] - 4;
+constexpr int markerBottom = 2 * lcdY[3] - lcdY[2] - 30;
+
+const juce::String treeDragDescription ("CTreeDragItem");
+const juce::String kivoDragDescription ("CKivo");
+
+struct PrintedLabel
+{
+    const char* text;
+    int x, y, width;
+    bool leftAligned;
+};
+
+constexpr int labelHeight = 8;
+
+const PrintedLabel printedLabels[] = {
+    { "SPLIT", 25, 588, 28, false },      { "1/3", 41, 603, 12, true },
+    { "2/2", 41, 617, 12, true },         { "3/1", 41, 631, 12, true },
+    { "SELECT", 25, 659, 28, false },     { "LOCK", 56, 588, 32, false },
+    { "UPPER", 56, 625, 32, false },      { "LOWER", 56, 659, 32, false },
+    { "FUNCTIONS", 91, 588, 64, false },  { "MARKER", 89, 625, 32, false },
+    { "TRACK", 124, 625, 32, false },     { "VALUES", 89, 659, 32, false },
+    { "RUN/EDIT", 124, 659, 32, false },  { "MODIFIERS", 157, 588, 64, false },
+    { "SHIFT", 159, 625, 30, false },     { "OPTION", 191, 625, 32, false },
+    { "CONTROL", 159, 659, 30, false },   { "CMD/ALT", 191, 659, 32, false },
+    { "PARAMETER", 245, 588, 64, false }, { "LAYOUT", 261, 598, 28, false },
+    { "SINGLE", 261, 632, 28, false },    { "BANK UP", 348, 586, 48, false },
+    { "PAGE L", 330, 641, 28, false },    { "PAGE R", 384, 641, 28, false },
+    { "BANK DOWN", 348, 662, 48, false },
+};
+
+int rowOf (const CKivo& kivo)
+{
+    return juce::jlimit (0, 3, (kivo.id - CConsole::firstKivoId) / 8);
+}
+
+// The Kivo with its LCD cell above, widened by `side` and lengthened by `end` at top and bottom.
+juce::Rectangle<int> cellAround (const CKivo& kivo, int side, int end)
+{
+    const int top = lcdY[rowOf (kivo)];
+    return { kivo.getX() - side, top - end, kivo.getWidth() + 2 * side, kivo.getBottom() - top + 2 * end };
+}
+
+juce::Rectangle<int> dropHintCell (const CKivo& kivo)
+{
+    return cellAround (kivo, 2, 3);
+}
+
+// The line where a new page begins, just above the LCD of that Kivo row.
+int pageLineAbove (int row)
+{
+    return lcdY[row] - 28;
+}
+
+// Drawn on the pixel row or column itself rather than smeared over two.
+void dashedHorizontal (juce::Graphics& g, int y, int fromX, int toX)
+{
+    static const float dashes[] = { 2.0f, 2.0f };
+    if (toX > fromX)
+        g.drawDashedLine ({ (float) fromX, (float) y + 0.5f, (float) toX, (float) y + 0.5f }, dashes, 2,
+                          1.0f);
+}
+
+void dashedVertical (juce::Graphics& g, int x, int fromY, int toY)
+{
+    static const float dashes[] = { 2.0f, 2.0f };
+    if (toY > fromY)
+        g.drawDashedLine ({ (float) x + 0.5f, (float) fromY, (float) x + 0.5f, (float) toY }, dashes, 2,
+                          1.0f);
+}
+
+// Where a window at start control p meets the next window of the strip: from column `boundary`
+// on (8: nowhere) the Kivos show the next window, left of x. `pageRow` is the row of p in its
+// page and `windowRow` its row counted from the first.
+struct WindowBreak
+{
+    explicit WindowBreak (int p)
+    {
+        const int offset = juce::jmax (1, p) - 1;
+        boundary = 8 - offset % 8;
+        windowRow = offset / 8;
+        pageRow = windowRow % 4;
+        x = boundary < 8 ? kivoColumnX[boundary] - 4 : CConsole::panelWidth;
+    }
+
+    bool splitsColumns() const { return boundary < 8; }
+
+    int boundary, windowRow, pageRow, x;
+};
+
+juce::Image makeKivoDragImage()
+{
+    juce::Image image (juce::Image::ARGB, 8, 24, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::red.withAlpha (0.15f));
+    g.fillAll();
+    g.setColour (juce::Colours::red.withAlpha (0.6f));
+    g.drawRect (image.getBounds(), 2);
+    return image;
+}
+} // namespace
+
+juce::Rectangle<int> CConsole::getKivoCell (const CKivo& kivo)
+{
+    return cellAround (kivo, 4, 4);
+}
+
+void CConsole::paint (juce::Graphics& g)
+{
+    if (background.isValid())
+        g.drawImageAt (background, 0, 0);
+    else
+        g.fillAll (juce::Colour (0xff202428));
+
+    // The lamps and LCD lines are drawn here, into the panel, not by themselves.
+    for (auto* led : leds)
+        if (led != nullptr)
+            led->paintInto (g);
+    for (auto* lcd : lcdLines)
+        if (lcd != nullptr)
+            lcd->paintInto (g);
+
+    paintLabels (g);
+
+    if (editMode && editCopy != nullptr)
+        paintEditOverlays (g);
+    else
+        paintRunMarkers (g);
+}
+
+void CConsole::paintLabels (juce::Graphics& g) const
+{
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font ((float) labelHeight, juce::Font::plain));
+    for (const auto& label : printedLabels)
+        g.drawFittedText (TRANS (label.text), label.x, label.y, label.width, labelHeight,
+                          label.leftAligned ? juce::Justification::centredLeft : juce::Justification::centred,
+                          1);
+}
+
+void CConsole::paintRunMarkers (juce::Graphics& g) const
+{
+    const auto* upper = getLayout (upperLayoutIndex);
+    if (upper == nullptr)
+        return;
+
+    const int right = getWidth();
+    const WindowBreak up (upper->startControl);
+    g.setColour (juce::Colours::lightgrey.withAlpha (0.8f));
+
+    if (splitMode == 0)
+    {
+        if (up.pageRow > 0)
+            dashedHorizontal (g, pageLineAbove (4 - up.pageRow), 0, right);
+        if (up.splitsColumns())
+            dashedVertical (g, up.x, markerTop, markerBottom);
+        return;
+    }
+
+    const int s = splitMode;
+    if (s < 1 || s > 3)
+        return;
+
+    // Upper part, rows 0 .. s-1: where its own window's next page starts, and where the page of
+    // the next window, shown right of the boundary, starts.
+    if (4 - up.pageRow < s)
+        dashedHorizontal (g, pageLineAbove (4 - up.pageRow), 0, right);
+    if (up.splitsColumns())
+    {
+        dashedVertical (g, up.x, markerTop, lcdY[s] - 30);
+        const int next = (up.windowRow + s) % 4;
+        if (4 - next < s)
+            dashedHorizontal (g, pageLineAbove (4 - next), up.x, right);
+    }
+
+    // Lower part, rows s .. 3, the same way.
+    if (getLayout (lowerLayoutIndex) != nullptr)
+    {
+        const WindowBreak low (lowerStartControl);
+        if (4 - low.pageRow < 4 - s)
+            dashedHorizontal (g, pageLineAbove (s + 4 - low.pageRow), 0, low.x);
+        if (low.splitsColumns())
+        {
+            dashedVertical (g, low.x, lcdY[s] - 30, markerBottom);
+            const int next = (low.windowRow - s + 4) % 4;
+            if (4 - next < 4 - s)
+                dashedHorizontal (g, pageLineAbove (s + 4 - next), low.x, right);
+        }
+    }
+
+    g.setColour (juce::Colours::red.withAlpha (0.8f));
+    dashedHorizontal (g, pageLineAbove (s), 0, right);
+}
+
+void CConsole::paintEditOverlays (juce::Graphics& g) const
+{
+    const auto& copy = *editCopy;
+    const auto red = juce::Colours::red;
+
+    const bool lassoOpen = isLassoOpen();
+    if (lassoOpen)
+    {
+        const auto area = getLassoArea();
+        g.setColour (red.withAlpha (0.1f));
+        g.fillRect (area);
+        g.setColour (red.withAlpha (0.6f));
+        g.drawRect (area);
+    }
+
+    // An open lasso shows what releasing it would leave selected: with Ctrl it toggles.
+    const bool lassoToggles = lassoOpen && juce::ModifierKeys::currentModifiers.isCommandDown();
+    g.setColour (red.withAlpha (0.15f));
+    for (auto* kivo : kivos)
+    {
+        if (kivo == nullptr)
+            continue;
+        const int n = getControlNumber (kivo);
+        bool selected = copy.selection.isSelected (n);
+        if (lassoOpen && isInLasso (n))
+            selected = ! (lassoToggles && selected);
+        if (selected)
+            g.fillRect (getKivoCell (*kivo));
+    }
+    if (auto* focus = getKivoForControl (copy.selectedControl))
+    {
+        g.setColour (red.withAlpha (0.8f));
+        g.drawRect (getKivoCell (*focus));
+    }
+
+    // Controls that would send nothing: their instrument or parameter is missing.
+    g.setColour (juce::Colours::white.withAlpha (0.6f));
+    for (auto* kivo : kivos)
+    {
+        if (kivo == nullptr || kivo->control == nullptr || kivo->control->isBound())
+            continue;
+        const auto cell = getKivoCell (*kivo).toFloat();
+        g.drawRect (cell);
+        g.drawLine ({ cell.getTopLeft(), cell.getBottomRight() });
+        g.drawLine ({ cell.getTopRight(), cell.getBottomLeft() });
+    }
+
+    // The edit start is always a row's first column, so only a horizontal page line can appear.
+    const WindowBreak view (copy.startControl);
+    if (view.pageRow > 0)
+    {
+        g.setColour (juce::Colours::lightgrey.withAlpha (0.8f));
+        dashedHorizontal (g, pageLineAbove (4 - view.pageRow), 0, getWidth());
+    }
+
+    if (dragHoverDescription.isEmpty())
+        return;
+
+    const auto blue = juce::Colours::blue;
+    g.setColour (blue);
+    g.drawRect (getLocalBounds(), 2);
+    if (dragHoverControl == 0)
+        return;
+
+    auto hint = [&] (int n)
+    {
+        if (auto* kivo = getKivoForControl (n))
+        {
+            const auto cell = dropHintCell (*kivo);
+            g.setColour (blue.withAlpha (0.15f));
+            g.fillRect (cell);
+            g.setColour (blue.withAlpha (0.8f));
+            g.drawRect (cell);
+        }
+    };
+    if (dragHoverDescription == treeDragDescription)
+        hint (dragHoverControl);
+    else if (dragHoverDescription == kivoDragDescription)
+        // Where each dragged control would land: the selection moves so that the selected
+        // control comes under the pointer.
+        for (int i = 0; i < copy.selection.getNumSelected(); ++i)
+            hint (copy.selection.getSelectedItem (i) + dragHoverControl - copy.selectedControl);
+}
+
+CKivo* CConsole::hitTestKivo (int x, int y, juce::Component* component) const
+{
+    if (auto* kivo = dynamic_cast<CKivo*> (component))
+        return kivo;
+    for (auto* kivo : kivos)
+        if (kivo != nullptr && getKivoCell (*kivo).contains (x, y))
+            return kivo;
+    return nullptr;
+}
+
+// In run mode the widgets take their own clicks; in edit mode they hand them all to the panel.
+void CConsole::mouseDown (const juce::MouseEvent& event)
+{
+    if (! editMode)
+        return;
+    const auto e = event.getEventRelativeTo (this);
+    const auto at = e.getPosition();
+    if (auto* kivo = hitTestKivo (at.x, at.y, e.originalComponent))
+        selectControl (kivo, false, false, true);
+    else if (editCopy != nullptr)
+        startLasso (at.x, at.y, e.mods.isShiftDown() || e.mods.isCommandDown());
+}
+
+void CConsole::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! editMode || editCopy == nullptr || event.mods.isPopupMenu() || isDragAndDropActive())
+        return;
+    const auto e = event.getEventRelativeTo (this);
+    const auto at = e.getPosition();
+    if (isLassoOpen())
+    {
+        updateLasso (at.x, at.y);
+        return;
+    }
+    if (hitTestKivo (at.x, at.y, e.originalComponent) == nullptr)
+        return;
+
+    // Dragging a selected control moves the whole selection instead of narrowing it to that one.
+    pendingClick = false;
+    startDragging (kivoDragDescription, e.originalComponent, juce::ScaledImage (makeKivoDragImage()), false,
+                   nullptr, &e.source);
+}
+
+void CConsole::mouseUp (const juce::MouseEvent& event)
+{
+    if (! editMode)
+        return;
+    const auto e = event.getEventRelativeTo (this);
+    const auto at = e.getPosition();
+    if (pendingClick)
+    {
+        if (auto* kivo = hitTestKivo (at.x, at.y, e.originalComponent))
+            selectControl (kivo, false, false, false);
+        pendingClick = false;
+    }
+    else if (isLassoOpen())
+    {
+        endLasso (true);
+    }
+}
+
+void CConsole::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    // The same notch arithmetic as a Kivo's turn, so one notch moves one bank.
+    const int steps = std::abs (CKivo::wheelDelta (wheel.deltaY));
+    const int action = wheel.deltaY > 0 ? bankUpSwitch : bankDownSwitch;
+    for (int i = 0; i < steps; ++i)
+        stepView (action);
+}
+
+bool CConsole::keyPressed (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::pageUpKey)
+    {
+        stepView (previousPageSwitch);
+        return true;
+    }
+    if (code == juce::KeyPress::pageDownKey)
+    {
+        stepView (nextPageSwitch);
+        return true;
+    }
+
+    if (editMode)
+        return handleEditKey (key);
+
+    if (code == juce::KeyPress::upKey)
+        stepView (bankUpSwitch);
+    else if (code == juce::KeyPress::downKey)
+        stepView (bankDownSwitch);
+    else if (code == juce::KeyPress::leftKey)
+        stepLayout (layoutLeftSwitch);
+    else if (code == juce::KeyPress::rightKey)
+        stepLayout (layoutRightSwitch);
+    else if (code == juce::KeyPress::homeKey)
+        goToFirstWindow();
+    else if (code == juce::KeyPress::endKey)
+        goToLastWindow();
+    else
+        return false;
+    return true;
+}
+
+bool CConsole::handleEditKey (const juce::KeyPress& key)
+{
+    if (editCopy == nullptr)
+        return false;
+
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::homeKey)
+    {
+        goToFirstWindow();
+        return true;
+    }
+    if (code == juce::KeyPress::endKey)
+    {
+        goToLastWindow();
+        return true;
+    }
+
+    const int current = editCopy->selectedControl;
+    const int last = 32 * editCopy->getNumPages();
+    int target = 0;
+    if (code == juce::KeyPress::upKey)
+        target = juce::jmax (1, current - 8);
+    else if (code == juce::KeyPress::downKey)
+        target = juce::jmin (last, current + 8);
+    else if (code == juce::KeyPress::leftKey)
+        target = juce::jmax (1, current - 1);
+    else if (code == juce::KeyPress::rightKey)
+        target = juce::jmin (last, current + 1);
+    if (target > 0)
+    {
+        // Selected like a click, so that Shift and Ctrl extend or toggle as they do there.
+        scrollToControl (target);
+        selectControl (getKivoForControl (target), false, false, false);
+        return true;
+    }
+
+    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+    {
+        deleteSelection();
+        return true;
+    }
+    if (code == juce::KeyPress::escapeKey)
+    {
+        if (! isLassoOpen())
+            return false;
+        endLasso (false);
+        return true;
+    }
+
+    if (! key.getModifiers().isCommandDown())
+        return false;
+    switch (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) code))
+    {
+        case 'A':
+            selectAll();
+            return true;
+        case 'C':
+            copySelection();
+            return true;
+        case 'X':
+            cutSelection();
+            return true;
+        case 'V':
+            pasteClipboard();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CConsole::isInterestedInDragSource (const SourceDetails& details)
+{
+    const auto description = details.description.toString();
+    return editMode && (description == treeDragDescription || description == kivoDragDescription);
+}
+
+void CConsole::itemDragEnter (const SourceDetails& details)
+{
+    dragHoverDescription = details.description.toString();
+    dragHoverControl = 0;
+    repaint();
+}
+
+void CConsole::itemDragMove (const SourceDetails& details)
+{
+    const auto at = details.localPosition;
+    const int n = getControlNumber (hitTestKivo (at.x, at.y, nullptr));
+    if (n == dragHoverControl)
+        return;
+    dragHoverControl = n;
+    repaint();
+}
+
+void CConsole::itemDragExit (const SourceDetails&)
+{
+    dragHoverDescription.clear();
+    dragHoverControl = 0;
+    repaint();
+}
+
+void CConsole::itemDropped (const SourceDetails& details)
+{
+    // A source that went away during the drag leaves nothing to drop; the hints go all the same.
+    if (auto* source = details.sourceComponent.get())
+    {
+        const auto description = details.description.toString();
+        if (description == treeDragDescription && dragHoverControl != 0)
+            dropTreeItems (dynamic_cast<juce::TreeView*> (source), dragHoverControl);
+        else if (description == kivoDragDescription)
+            dropKivos (dragHoverControl);
+    }
+    dragHoverDescription.clear();
+    dragHoverControl = 0;
+    repaint();
+}
+
+// ---- Editor hooks: empty until the layout editor fills them in ----
+
+void CConsole::selectControl (CKivo*, bool, bool, bool) {}
+void CConsole::startLasso (int, int, bool) {}
+void CConsole::updateLasso (int, int) {}
+void CConsole::endLasso (bool) {}
+bool CConsole::isLassoOpen() const
+{
+    return false;
+}
+juce::Rectangle<int> CConsole::getLassoArea() const
+{
+    return {};
+}
+bool CConsole::isInLasso (int) const
+{
+    return false;
+}
+void CConsole::deleteSelection() {}
+void CConsole::selectAll() {}
+void CConsole::copySelection() {}
+void CConsole::cutSelection() {}
+void CConsole::pasteClipboard() {}
+void CConsole::dropTreeItems (juce::TreeView*, int) {}
+void CConsole::dropKivos (int) {}

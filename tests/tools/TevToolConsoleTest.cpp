@@ -1,0 +1,145 @@
+#include "TevTool.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+const juce::File shipped = juce::File (TEV_SOURCE_DIR).getChildFile ("instruments");
+const juce::File exampleLayout = juce::File (TEV_SOURCE_DIR).getChildFile ("layouts/example.tevl");
+
+juce::StringArray runLines (const juce::StringArray& arguments, int& status)
+{
+    std::ostringstream out, err;
+    status = runTevTool (arguments, out, err);
+    auto lines = juce::StringArray::fromLines (juce::String (out.str()));
+    lines.removeEmptyStrings();
+    return lines;
+}
+} // namespace
+
+TEST (TevToolLcd, PrintsTheEightLinesOfTheExampleLayout)
+{
+    int status = -1;
+    const auto lines = runLines (
+        { "lcd", "--instruments", shipped.getFullPathName(), exampleLayout.getFullPathName() }, status);
+    EXPECT_EQ (status, 0);
+    ASSERT_EQ (lines.size(), 8);
+    for (const auto& line : lines)
+    {
+        EXPECT_EQ (line.length(), 57) << line;
+        EXPECT_TRUE (line.startsWith ("|") && line.endsWith ("|")) << line;
+    }
+    // Page 1's group names and the first row's names.
+    EXPECT_TRUE (lines[0].contains ("Osc 1") && lines[0].contains ("LFO")) << lines[0];
+    EXPECT_TRUE (lines[1].contains ("Wave")) << lines[1];
+    EXPECT_EQ (lines[6].trim(), "|                                                       |");
+
+    // Values instead of second names, and a caption for each part of a split.
+    const auto values = runLines ({ "lcd", "--instruments", shipped.getFullPathName(),
+                                    exampleLayout.getFullPathName(), "--start", "33", "--values" },
+                                  status);
+    ASSERT_EQ (values.size(), 8);
+    EXPECT_TRUE (values[1].contains ("1023")) << values[1];
+    const auto split = runLines ({ "lcd", "--instruments", shipped.getFullPathName(),
+                                   exampleLayout.getFullPathName(), "--captions", "--split", "2", "--lower",
+                                   exampleLayout.getFullPathName(), "--lower-start", "65" },
+                                 status);
+    ASSERT_EQ (split.size(), 8);
+    EXPECT_TRUE (split[0].contains ("Layout: example Page: Synth (1/3)")) << split[0];
+    EXPECT_TRUE (split[4].contains ("Page: Drums & Mix (3/3)")) << split[4];
+
+    runLines ({ "lcd", exampleLayout.getFullPathName(), "--split", "2" }, status);
+    EXPECT_EQ (status, 2);
+}
+
+TEST (TevToolSimulate, TurnsPushesAndPageKeysReachSurfaceAndInstrument)
+{
+    CTempFolder temp;
+    const auto consoleFile = temp.child ("main_console.tevc");
+    consoleFile.replaceWithText (
+        "<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut><MegaIncrement>10</MegaIncrement>"
+        "<InstrumentsDirectory>" +
+            shipped.getFullPathName() + "</InstrumentsDirectory><LayoutList><Layout><LayoutPath>" +
+            exampleLayout.getFullPathName() +
+            "</LayoutPath><LayoutOrder>0</LayoutOrder></Layout></LayoutList>"
+            "<Split><SplitMode>0</SplitMode><SplitItem><SplitPosition>0</"
+            "SplitPosition><LayoutID>3f6c2a9e-7b41-4d8e-9a52-1c0e7d4b8f26</LayoutID>"
+            "<StartControl>1</StartControl></SplitItem></Split>"
+            "<InstrumentList><Instrument><InstrumentID>TEVX-SYSEX-SYNTH</InstrumentID><MidiOut>Synth</"
+            "MidiOut><Channels>0</Channels></Instrument>"
+            "<Instrument><InstrumentID>TEVX-WIDE-SYNTH</InstrumentID><MidiOut>Wide</MidiOut><Channels>1</"
+            "Channels></Instrument></InstrumentList></Console>",
+        false, false, "\n");
+    const auto script = temp.child ("script.txt");
+    script.replaceWithText ("# a turn, a push, the next page, a turn there\n"
+                            "turn 42 3\n"
+                            "press 42\nrelease 42\n"
+                            "key PageDown\n"
+                            "turn 32 -2\n"
+                            "lcd\n",
+                            false, false, "\n");
+
+    int status = -1;
+    const auto lines = runLines ({ "simulate", "--instruments", shipped.getFullPathName(), "--console",
+                                   consoleFile.getFullPathName(), script.getFullPathName() },
+                                 status);
+    EXPECT_EQ (status, 0) << lines.joinIntoString ("\n");
+
+    // The handshake first: the query, then after the reply the full refresh.
+    ASSERT_GT (lines.size(), 50);
+    EXPECT_TRUE (lines.contains ("Tev Out < F0 00 00 66 17 00 F7"));
+    const int refresh = lines.indexOf ("Tev Out < F0 00 00 66 17 21 00 F7");
+    ASSERT_GE (refresh, 0);
+
+    // Turning Kivo 42 (control 11, the sysex synth's cutoff) by 3: its ring, then its message.
+    int turn = -1;
+    for (int i = refresh; i < lines.size() && turn < 0; ++i)
+        if (lines[i].startsWith ("Synth < F0 7D 10 2A 12"))
+            turn = i;
+    ASSERT_GT (turn, refresh) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[turn - 1].startsWith ("Tev Out < B0 2A ")) << lines[turn - 1];
+
+    // After Page Down the first Kivo holds the wide synth's cutoff: its two-byte message.
+    bool wide = false;
+    for (int i = turn; i < lines.size(); ++i)
+        wide = wide || lines[i].startsWith ("Wide < F0 7D 01 3B 01 01 00 ");
+    EXPECT_TRUE (wide) << lines.joinIntoString ("\n");
+
+    // The lcd command prints the on-screen lines of page 2, then the console closes.
+    int lcdLines = 0;
+    for (const auto& line : lines)
+        lcdLines += line.startsWith ("|") ? 1 : 0;
+    EXPECT_EQ (lcdLines, 8);
+    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("Wide Synth"));
+    EXPECT_EQ (lines.strings.getLast(), "Tev Out < F0 00 00 66 17 63 F7");
+}
+
+TEST (TevToolSimulate, ASilentSurfaceLeavesEventsUnhandled)
+{
+    CTempFolder temp;
+    const auto consoleFile = temp.child ("c.tevc");
+    consoleFile.replaceWithText ("<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut></Console>",
+                                 false, false, "\n");
+    const auto script = temp.child ("s.txt");
+    script.replaceWithText ("press 0\npress 0\n", false, false, "\n");
+
+    int status = -1;
+    const auto lines =
+        runLines ({ "simulate", "--instruments", shipped.getFullPathName(), "--console",
+                    consoleFile.getFullPathName(), "--silent-surface", script.getFullPathName() },
+                  status);
+    EXPECT_EQ (status, 0);
+    // Each unanswered event sends the query again; the split switch does nothing.
+    int queries = 0;
+    for (const auto& line : lines)
+        queries += line == "Tev Out < F0 00 00 66 17 00 F7" ? 1 : 0;
+    EXPECT_EQ (queries, 1 + 2);
+    EXPECT_FALSE (lines.contains ("Tev Out < 90 00 7F"));
+
+    script.replaceWithText ("jump 3\n", false, false, "\n");
+    runLines ({ "simulate", "--console", consoleFile.getFullPathName(), script.getFullPathName() }, status);
+    EXPECT_EQ (status, 2);
+}
