@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The program's only top-level window. Until the main component exists it is an empty frame.
+class CConsole;
+
+// The program's only top-level window. Until the editor exists around it, the console panel is
+// its content: loaded from the console file when the window opens, saved when it closes.
 class CMainWindow : public juce::DialogWindow
 {
 public:
@@ -11,8 +14,12 @@ public:
 
     // Hands a layout file to the main component; false while there is none.
     bool openLayoutFile (const juce::File& file);
+    CConsole* getConsole() const { return console; }
 
     void closeButtonPressed() override;
 
-    static constexpr int initialWidth = 1000, initialHeight = 700;
+    static juce::File getConsoleFile();
+
+private:
+    CConsole* console = nullptr; // owned as the window's content
 };

@@ -175,7 +175,7 @@ void CConsole::paintRunMarkers (juce::Graphics& g) const
     // Upper part, rows 0 .. s-1: where its own window's next page starts, and where the page of
     // the next window, shown right of the boundary, starts.
     if (4 - up.pageRow < s)
-        dashedHorizontal (g, pageLineAbove (4 - up.pageRow), 0, right);
+        dashedHorizontal (g, pageLineAbove (4 - up.pageRow), 0, up.x);
     if (up.splitsColumns())
     {
         dashedVertical (g, up.x, markerTop, lcdY[s] - 30);

@@ -48,6 +48,22 @@ TEST (LcdLines, NamesAndValuesAreCentredInTheirCells)
     EXPECT_EQ (console.getLcdLine (0, 1)->text.length(), 55);
 }
 
+TEST (LcdLines, ValueTextsAndTheirGaps)
+{
+    CConsoleHarness h;
+    auto* layout = h.showLayoutXml (layoutXml (named (1, "spread", "Level", "")));
+    h.console->setShowAllValues (true);
+    auto* control = layout->findControl (1);
+
+    // A value with a text shows it; one the table has no text for, or only blanks, shows the number.
+    const std::pair<int, const char*> cases[] = { { 1, "  Low  " }, { 64, "   64  " }, { 2, "   2   " } };
+    for (const auto& [value, cell] : cases)
+    {
+        control->Value = value;
+        EXPECT_EQ (h.console->composeLcdLine (0, 1).substring (0, 7), cell) << value;
+    }
+}
+
 TEST (LcdLines, BanksWithBarsAndPicketsAndGroupsThroughAShiftedView)
 {
     CConsoleHarness h;

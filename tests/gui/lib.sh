@@ -56,3 +56,10 @@ screenshot() {
     mkdir -p "$TEV_SCREENSHOT_DIR"
     import -window root "$TEV_SCREENSHOT_DIR/$1.png" 2>/dev/null || true
 }
+
+# stop_program PID: asks the program to end, and makes it when it does not (a box may be up).
+stop_program() {
+    kill "$1" 2>/dev/null || return 0
+    wait_for_exit "$1" 5 || kill -9 "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}

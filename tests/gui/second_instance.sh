@@ -19,6 +19,6 @@ timeout 10 "$program" "$HOME/My Layouts/Bass Lines.tevl" || fail "second start d
 kill -0 "$pid" || fail "the first program ended"
 [ "$(xdotool search --onlyvisible --name '^Tev Varnok$' | wc -l)" -eq 1 ] || fail "a second window opened"
 
-kill "$pid"; wait "$pid" 2>/dev/null || true
+stop_program "$pid"
 stop_xvfb
 echo "second instance checks passed"

@@ -12,7 +12,7 @@ for size in 1280x1024 1024x768; do
     wait_for_window '^Tev Varnok$' 30 >/dev/null || fail "no main window on a $size screen"
     screenshot "startup-$size"
     kill -0 "$pid" || fail "program ended on a $size screen"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    stop_program "$pid"
     stop_xvfb
 done
 

@@ -3,6 +3,7 @@
 #include "console/CConsole.h"
 #include "platform/VirtualMidiBackend.h"
 #include "support/LayoutTestSupport.h"
+#include "widgets/LcdFont.h"
 
 #include <map>
 
@@ -42,18 +43,22 @@ struct CConsoleHarness : public CLayoutHarness
               <Param mask="ch,data"><ParamID>vol</ParamID><FunctionName>Volume</FunctionName><Message>B0 07 00</Message><ValueRangeMax>127</ValueRangeMax></Param>
               <Param toggle="momentary"><ParamID>pad</ParamID><FunctionName>Pad</FunctionName><Message>90 3C 7F 90 3C 00</Message><ValueRangeMax>127</ValueRangeMax></Param>
               <Param mask="data"><ParamID>switch</ParamID><FunctionName>Switch</FunctionName><Message>B0 41 00</Message><ValueRangeMax>1</ValueRangeMax></Param>
-              <Param mask="data"><ParamID>spread</ParamID><FunctionName>Spread</FunctionName><Message>B0 10 00</Message><ValueRangeMax>100</ValueRangeMax></Param>
-            </ParamTable></InstrumentDefinition>)");
+              <Param mask="data" valuetext="levels"><ParamID>spread</ParamID><FunctionName>Spread</FunctionName><Message>B0 10 00</Message><ValueRangeMax>100</ValueRangeMax></Param>
+            </ParamTable>
+            <ValueTextList><ValueText name="levels"><Text value="1">Low</Text><Text value="2"> </Text></ValueText></ValueTextList>
+            </InstrumentDefinition>)");
         list.loadFromFolder (temp.child ("instruments"));
         list.findInstrument ("keys")->setMidiOutput (1);
         services.presenter.clear();
         console = std::make_unique<CConsole> (&listener);
         console->surfacePauseMs = 0;
+        createLcdFont(); // so that pictures of the panel show the LCD texts
     }
 
     ~CConsoleHarness()
     {
         console.reset();
+        deleteLcdFont();
         // The instruments' ports were opened on this backend, which goes first.
         CInstrumentList none;
         list.assignFrom (&none);
