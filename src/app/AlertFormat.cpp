@@ -2,7 +2,7 @@
 
 namespace
 {
-struct Spec
+struct FieldFormat
 {
     bool leftAlign = false, plus = false, space = false, alternate = false, zeroPad = false;
     int width = 0;
@@ -21,16 +21,16 @@ int readCount (juce::String::CharPointerType& p)
     return value;
 }
 
-juce::String pad (const juce::String& body, const Spec& spec, bool numeric)
+juce::String pad (const juce::String& body, const FieldFormat& field, bool numeric)
 {
-    const int missing = spec.width - body.length();
+    const int missing = field.width - body.length();
     if (missing <= 0)
         return body;
 
-    if (spec.leftAlign)
+    if (field.leftAlign)
         return body + juce::String::repeatedString (" ", missing);
 
-    if (numeric && spec.zeroPad && spec.precision < 0)
+    if (numeric && field.zeroPad && field.precision < 0)
     {
         // Zeros go after a sign or a 0x prefix.
         int prefix = 0;
@@ -45,7 +45,7 @@ juce::String pad (const juce::String& body, const Spec& spec, bool numeric)
     return juce::String::repeatedString (" ", missing) + body;
 }
 
-juce::String formatNumber (juce::int64 value, juce::juce_wchar conversion, const Spec& spec)
+juce::String formatNumber (juce::int64 value, juce::juce_wchar conversion, const FieldFormat& field)
 {
     const bool isSigned = conversion == 'd' || conversion == 'i';
     juce::uint64 magnitude;
@@ -76,25 +76,25 @@ juce::String formatNumber (juce::int64 value, juce::juce_wchar conversion, const
         digits = juce::String ((juce::uint64) magnitude);
     }
 
-    if (spec.precision >= 0)
+    if (field.precision >= 0)
     {
-        if (spec.precision == 0 && magnitude == 0)
+        if (field.precision == 0 && magnitude == 0)
             digits = {};
-        else if (digits.length() < spec.precision)
-            digits = juce::String::repeatedString ("0", spec.precision - digits.length()) + digits;
+        else if (digits.length() < field.precision)
+            digits = juce::String::repeatedString ("0", field.precision - digits.length()) + digits;
     }
 
-    if (spec.alternate && magnitude != 0 && (conversion == 'x' || conversion == 'X'))
+    if (field.alternate && magnitude != 0 && (conversion == 'x' || conversion == 'X'))
         digits = (conversion == 'x' ? "0x" : "0X") + digits;
 
     if (negative)
         digits = "-" + digits;
-    else if (isSigned && spec.plus)
+    else if (isSigned && field.plus)
         digits = "+" + digits;
-    else if (isSigned && spec.space)
+    else if (isSigned && field.space)
         digits = " " + digits;
 
-    return pad (digits, spec, true);
+    return pad (digits, field, true);
 }
 } // namespace
 
@@ -122,29 +122,29 @@ juce::String formatAlertText (const juce::String& format, const CAlertArgs& args
             continue;
         }
 
-        Spec spec;
+        FieldFormat field;
         for (;; ++p)
         {
             const auto f = *p;
             if (f == '-')
-                spec.leftAlign = true;
+                field.leftAlign = true;
             else if (f == '+')
-                spec.plus = true;
+                field.plus = true;
             else if (f == ' ')
-                spec.space = true;
+                field.space = true;
             else if (f == '#')
-                spec.alternate = true;
+                field.alternate = true;
             else if (f == '0')
-                spec.zeroPad = true;
+                field.zeroPad = true;
             else
                 break;
         }
 
-        spec.width = readCount (p);
+        field.width = readCount (p);
         if (*p == '.')
         {
             ++p;
-            spec.precision = readCount (p);
+            field.precision = readCount (p);
         }
 
         // Length modifiers change nothing here: every argument already carries its own type.
@@ -176,13 +176,13 @@ juce::String formatAlertText (const juce::String& format, const CAlertArgs& args
         if (isText)
         {
             auto text = arg.type == CAlertArg::Type::text ? arg.text : juce::String (arg.number);
-            if (spec.precision >= 0)
-                text = text.substring (0, spec.precision);
-            result += pad (text, spec, false);
+            if (field.precision >= 0)
+                text = text.substring (0, field.precision);
+            result += pad (text, field, false);
         }
         else if (arg.type == CAlertArg::Type::number)
         {
-            result += formatNumber (arg.number, conversion, spec);
+            result += formatNumber (arg.number, conversion, field);
         }
         else
         {

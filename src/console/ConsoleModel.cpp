@@ -78,23 +78,23 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
     }
 
     switches.resize ((size_t) numSwitchSlots);
-    for (const auto& spec : switchSpecs)
+    for (const auto& entry : switchSpecs)
     {
-        auto* widget =
-            createChecked<CSwitch> (false, juce::String (spec.name), spec.id, spec.x, spec.y, spec.image);
+        auto* widget = createChecked<CSwitch> (false, juce::String (entry.name), entry.id, entry.x, entry.y,
+                                               entry.image);
         if (widget == nullptr)
             continue;
-        widget->mode = spec.mode;
-        widget->setTooltip (spec.name);
-        switches[(size_t) spec.id].reset (widget);
+        widget->mode = entry.mode;
+        widget->setTooltip (entry.name);
+        switches[(size_t) entry.id].reset (widget);
         addAndMakeVisible (widget);
     }
 
     for (int i = 0; i < numLeds; ++i)
     {
-        const auto& spec = ledSpecs[i];
-        auto* led =
-            createChecked<CLED> (false, juce::String (spec.name), spec.x, spec.y, i == 4 ? ledRed : ledGreen);
+        const auto& entry = ledSpecs[i];
+        auto* led = createChecked<CLED> (false, juce::String (entry.name), entry.x, entry.y,
+                                         i == 4 ? ledRed : ledGreen);
         leds.add (led);
         if (led != nullptr)
             addAndMakeVisible (led);

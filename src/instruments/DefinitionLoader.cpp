@@ -216,26 +216,9 @@ bool CInstrument::loadDefinition (const juce::File& file)
     filePath = file.getFullPathName();
     const Reader reader { filePath };
 
-    if (! file.existsAsFile())
-    {
-        if (filePath.isNotEmpty())
-            showErrorAlert (5, filePath);
-        return false;
-    }
-
-    juce::String parseError;
-    const auto root = xmlread::parseFile (file, parseError);
+    const auto root = xmlread::openDocument (file, "InstrumentDefinition");
     if (root == nullptr)
-    {
-        showErrorAlert (6, parseError, filePath);
         return false;
-    }
-
-    if (! xmlread::hasTag (*root, "InstrumentDefinition"))
-    {
-        reader.report (7, "InstrumentDefinition");
-        return false;
-    }
 
     // Masks and value texts first, so that parameters may name ones that come later in the file.
     juce::StringArray maskNames, valueTextNames;

@@ -1,5 +1,7 @@
 #include "XmlReading.h"
 
+#include "app/Alerts.h"
+
 namespace xmlread
 {
 namespace
@@ -103,6 +105,32 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error)
 {
     return parseText (file.loadFileAsString(), error);
+}
+
+std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName)
+{
+    const auto path = file.getFullPathName();
+    if (! file.existsAsFile())
+    {
+        if (path.isNotEmpty())
+            showErrorAlert (5, path);
+        return nullptr;
+    }
+
+    juce::String parseError;
+    auto root = parseFile (file, parseError);
+    if (root == nullptr)
+    {
+        showErrorAlert (6, parseError, path);
+        return nullptr;
+    }
+
+    if (! hasTag (*root, rootName))
+    {
+        showErrorAlert (7, rootName, path);
+        return nullptr;
+    }
+    return root;
 }
 
 bool hasTag (const juce::XmlElement& element, const juce::String& name)

@@ -165,28 +165,11 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
 {
     filePath = file.getFullPathName();
 
-    if (! file.existsAsFile())
-    {
-        if (filePath.isNotEmpty())
-            showErrorAlert (5, filePath);
-        return false;
-    }
-
-    juce::String parseError;
-    const auto root = xmlread::parseFile (file, parseError);
+    const auto root = xmlread::openDocument (file, "CustomLayout");
     if (root == nullptr)
-    {
-        showErrorAlert (6, parseError, filePath);
         return false;
-    }
 
     CLayoutReader reader { *this, filePath };
-    if (! xmlread::hasTag (*root, "CustomLayout"))
-    {
-        reader.report (7, "CustomLayout");
-        return false;
-    }
-
     startControl = 1;
     selectedControl = 0;
 

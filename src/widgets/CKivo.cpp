@@ -71,10 +71,10 @@ bool ledLit (int style, int k, int p, bool& keep)
 
 CKivo::CKivo (const juce::String& name, int kivoId, int x, int y) : CSwitch (name, kivoId, x, y, 5)
 {
-    for (const auto& spec : ringLedSpecs)
+    for (const auto& entry : ringLedSpecs)
     {
-        const auto [data, size] = getWidgetImageData (spec.picture);
-        auto* led = createChecked<CLED> (false, juce::String (spec.name), spec.x, spec.y, data, size);
+        const auto [data, size] = getWidgetImageData (entry.picture);
+        auto* led = createChecked<CLED> (false, juce::String (entry.name), entry.x, entry.y, data, size);
         if (led == nullptr)
             continue;
         ringLeds.add (led);
