@@ -26,8 +26,8 @@ Runs Tev Varnok's loaders and message builder without a window.
 commands:
   check [--instruments DIR] [FILE...]
       With no FILE, loads DIR as the program's instrument list. Otherwise loads each instrument
-      definition (.tevi) or layout (.tevl, bound against the instruments of DIR) and prints
-      "ok PATH: SUMMARY" for each that loaded.
+      definition (.tevi), layout (.tevl, bound against the instruments of DIR) or console file
+      (.tevc, with no MIDI devices) and prints "ok PATH: SUMMARY" for each that loaded.
   message DEFINITION PARAMID VALUE [--channel N] [--momentary] [--released] [--turn]
   message [--instruments DIR] --layout LAYOUT --control N [--value V] [--released] [--turn]
       Prints, as hex bytes, every message that a control bound to that parameter (or control N of
@@ -220,11 +220,14 @@ void check (const Options& options, std::ostream& out)
         return;
     }
 
+    auto isConsoleFile = [] (const juce::File& file) { return getExactExtension (file) == ".tevc"; };
+
     bool needsInstruments = false;
     for (const auto& path : options.positional)
     {
-        const auto type = getDocumentType (absoluteFile (path));
-        if (type == CDocumentType::none)
+        const auto file = absoluteFile (path);
+        const auto type = getDocumentType (file);
+        if (type == CDocumentType::none && ! isConsoleFile (file))
             throw UsageError { "unknown file type: " + path };
         needsInstruments = needsInstruments || type == CDocumentType::layout;
     }
@@ -234,7 +237,18 @@ void check (const Options& options, std::ostream& out)
     for (const auto& path : options.positional)
     {
         const auto file = absoluteFile (path);
-        if (getDocumentType (file) == CDocumentType::instrument)
+        if (isConsoleFile (file))
+        {
+            // On a virtual backend that offers no devices: every port it names is reported.
+            CConsole console;
+            console.surfacePauseMs = 0;
+            console.instrumentsDirectory = instrumentsFolder (options).getFullPathName();
+            if (console.loadConsole (file))
+                out << "ok " << file.getFullPathName() << ": " << plural (console.getNumLayouts(), "layout")
+                    << ", " << plural (console.consoleInstruments.size(), "instrument") << " in use, split "
+                    << console.splitMode << std::endl;
+        }
+        else if (getDocumentType (file) == CDocumentType::instrument)
         {
             CInstrument instrument;
             if (instrument.loadDefinition (file))

@@ -143,3 +143,24 @@ TEST (TevToolSimulate, ASilentSurfaceLeavesEventsUnhandled)
     runLines ({ "simulate", "--console", consoleFile.getFullPathName(), script.getFullPathName() }, status);
     EXPECT_EQ (status, 2);
 }
+
+TEST (TevToolCheckConsole, AConsoleFileLoadsWithoutDevices)
+{
+    CTempFolder temp;
+    const auto consoleFile = temp.child ("main_console.tevc");
+    consoleFile.replaceWithText (
+        "<Console><MidiIn>Tev In</MidiIn><LayoutList><Layout><LayoutPath>" + exampleLayout.getFullPathName() +
+            "</LayoutPath></Layout></LayoutList><Split><SplitMode>2</SplitMode></Split></Console>",
+        false, false, "\n");
+    int status = -1;
+    const auto lines =
+        runLines ({ "check", "--strings",
+                    juce::File (TEV_SOURCE_DIR).getChildFile ("resources/local.tevs").getFullPathName(),
+                    "--instruments", shipped.getFullPathName(), consoleFile.getFullPathName() },
+                  status);
+    // The surface input it names does not exist here: error 13, and the file still loads.
+    EXPECT_EQ (status, 1);
+    ASSERT_EQ (lines.size(), 2) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[0].startsWith ("alert 13: ") && lines[0].contains ("Tev In")) << lines[0];
+    EXPECT_EQ (lines[1], "ok " + consoleFile.getFullPathName() + ": 1 layout, 3 instruments in use, split 2");
+}
