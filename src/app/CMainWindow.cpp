@@ -1,52 +1,85 @@
 #include "CMainWindow.h"
 
 #include "Alerts.h"
-#include "TevVarnok.h"
-#include "console/CConsole.h"
+#include "editor/CMainComponent.h"
+
+namespace
+{
+bool isModalActive()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+}
+} // namespace
 
 CMainWindow::CMainWindow() : juce::DialogWindow ("Tev Varnok", juce::Colour (176, 196, 222), false, true)
 {
+    minimiseButton.reset (createChecked<juce::ShapeButton> (
+        false, "Minimize", juce::Colour (0x7FFFFF33), juce::Colour (0xD7FFFF33), juce::Colour (0xF7FFFF33)));
+    if (minimiseButton != nullptr)
+    {
+        juce::Path bar;
+        bar.addLineSegment ({ 0.0f, 0.0f, 1.0f, 0.0f }, 0.35f);
+        minimiseButton->setShape (bar, true, true, true);
+        Component::addAndMakeVisible (*minimiseButton);
+        minimiseButton->addListener (this);
+    }
+
     setResizable (false, false);
-
-    console = createChecked<CConsole> (true);
-    if (console != nullptr)
-    {
-        console->loadConsole (getConsoleFile());
-        if (console->upperLayoutIndex == -1 && console->getNumLayouts() > 0)
-            console->showLayout (0, 0, false, false, false);
-        console->setWantsKeyboardFocus (true);
-        setContentOwned (console, true);
-    }
-    else
-    {
-        setSize (CConsole::panelWidth, CConsole::panelHeight);
-    }
-
-    setTopLeftPosition (100, 20);
     setVisible (true);
+
+    content = createChecked<CMainComponent> (true);
+    if (content != nullptr)
+    {
+        setContentOwned (content, true);
+        setTopLeftPosition (100, 20);
+    }
+
     setWantsKeyboardFocus (true);
 }
 
 CMainWindow::~CMainWindow()
 {
-    if (console != nullptr)
-        console->saveConsole (juce::File (console->consoleFile));
-    clearContentComponent(); // the console closes its surface before the program goes on
     CService<CApplicationQuitter>::get().quit (false);
+    if (minimiseButton != nullptr)
+        minimiseButton->removeListener (this);
+    clearContentComponent(); // the main component saves the console file as it goes
 }
 
-juce::File CMainWindow::getConsoleFile()
+bool CMainWindow::openLayoutFile (const juce::File& file)
 {
-    return theApplication != nullptr ? theApplication->getDataFolder().getChildFile ("main_console.tevc")
-                                     : juce::File();
+    return content != nullptr && content->openLayoutFile (file);
 }
 
-bool CMainWindow::openLayoutFile (const juce::File&)
+void CMainWindow::setName (const juce::String& name)
 {
-    return false;
+    juce::DialogWindow::setName ("Tev Varnok - " + name);
+}
+
+void CMainWindow::minimisationStateChanged (bool isNowMinimised)
+{
+    // While a dialog is open the window stays where the dialog's owner can see it.
+    if (isNowMinimised && content != nullptr && isModalActive())
+        setMinimised (false);
+}
+
+void CMainWindow::resized()
+{
+    juce::DialogWindow::resized();
+    auto* close = getCloseButton();
+    if (minimiseButton == nullptr || close == nullptr)
+        return;
+    minimiseButton->setBounds (close->getX() - close->getWidth() - 4, close->getY(), close->getWidth(),
+                               close->getHeight());
+}
+
+void CMainWindow::buttonClicked (juce::Button* button)
+{
+    if (button == minimiseButton.get() && content != nullptr && ! isModalActive())
+        setMinimised (true);
 }
 
 void CMainWindow::closeButtonPressed()
 {
-    delete this;
+    if (content != nullptr && content->canClose())
+        delete this;
 }

@@ -2,24 +2,30 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class CConsole;
+class CMainComponent;
 
-// The program's only top-level window. Until the editor exists around it, the console panel is
-// its content: loaded from the console file when the window opens, saved when it closes.
-class CMainWindow : public juce::DialogWindow
+// The program's only top-level window: the main component in a frame with the program's name
+// and what is shown in its title, a minimise button beside the close button, and no resizing.
+class CMainWindow : public juce::DialogWindow, private juce::Button::Listener
 {
 public:
     CMainWindow();
+    // Asks the program to end, then the window goes with its content.
     ~CMainWindow() override;
 
-    // Hands a layout file to the main component; false while there is none.
+    // A layout file named on a command line; false without a main component.
     bool openLayoutFile (const juce::File& file);
-    CConsole* getConsole() const { return console; }
+    CMainComponent* getMainComponent() const { return content; }
 
+    // The title: the program's name, a dash and the name of what is shown.
+    void setName (const juce::String& name) override;
+    void minimisationStateChanged (bool isNowMinimised) override;
+    void resized() override;
     void closeButtonPressed() override;
 
-    static juce::File getConsoleFile();
-
 private:
-    CConsole* console = nullptr; // owned as the window's content
+    void buttonClicked (juce::Button* button) override;
+
+    std::unique_ptr<juce::ShapeButton> minimiseButton;
+    CMainComponent* content = nullptr; // owned through the window's content slot
 };

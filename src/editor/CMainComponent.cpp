@@ -1,0 +1,682 @@
+#include "CMainComponent.h"
+
+#include "app/Alerts.h"
+#include "app/TevVarnok.h"
+#include "layouts/CLayout.h"
+
+namespace
+{
+const juce::String ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+const juce::String editText = "Edit " + juce::String::charToString ((juce::juce_wchar) 0x00bb);
+const juce::String runText = juce::String::charToString ((juce::juce_wchar) 0x00ab) + " Run";
+
+const juce::KeyPress newKey ('n', juce::ModifierKeys::commandModifier, 0);
+const juce::KeyPress openKey ('o', juce::ModifierKeys::commandModifier, 0);
+const juce::KeyPress saveKey ('s', juce::ModifierKeys::commandModifier, 0);
+
+juce::File defaultConsoleFile()
+{
+    return theApplication != nullptr ? theApplication->getDataFolder().getChildFile ("main_console.tevc")
+                                     : juce::File();
+}
+
+template <typename T, typename... Args>
+std::unique_ptr<T> createChild (Args&&... args)
+{
+    return std::unique_ptr<T> (createChecked<T> (false, std::forward<Args> (args)...));
+}
+
+std::unique_ptr<juce::TextButton> createTextButton (const juce::String& text, const juce::String& tooltip)
+{
+    auto button = createChild<juce::TextButton> (text);
+    if (button != nullptr)
+        button->setTooltip (tooltip);
+    return button;
+}
+} // namespace
+
+CMainComponent::CMainComponent (const juce::File& consoleFileToLoad)
+{
+    console.reset (createChecked<CConsole> (true, this));
+    if (console == nullptr)
+        return; // the program is quitting
+    addAndMakeVisible (*console);
+    console->setTopLeftPosition (4, 4);
+    runWidth = console->getWidth() + 8;
+    setSize (runWidth, console->getHeight() + 8);
+
+    const auto file = consoleFileToLoad != juce::File() ? consoleFileToLoad : defaultConsoleFile();
+    if (file != juce::File())
+        console->loadConsole (file);
+
+    settingsButton = createTextButton ("Settings" + ellipsis, "Adjust Tev Settings");
+    if (settingsButton != nullptr)
+    {
+        settingsButton->setBounds (20, 10, 70, 20);
+        settingsButton->addListener (this);
+        addAndMakeVisible (*settingsButton);
+    }
+    editRunButton = createTextButton (editText, "Edit Layouts");
+    if (editRunButton != nullptr)
+    {
+        editRunButton->setBounds (runWidth - 55 - 20, 10, 55, 20);
+        editRunButton->addListener (this);
+        addAndMakeVisible (*editRunButton);
+    }
+    aboutButton = createTextButton ("About" + ellipsis, "About Tev Varnok");
+    if (aboutButton != nullptr)
+    {
+        aboutButton->setBounds (20, 33, 70, 20);
+        aboutButton->addListener (this);
+        addAndMakeVisible (*aboutButton);
+    }
+
+    layoutCombo = createChild<juce::ComboBox> ("Layout Combo");
+    if (layoutCombo != nullptr)
+    {
+        const int x = (settingsButton != nullptr ? settingsButton->getRight() : 90) + 4;
+        const int right = editRunButton != nullptr ? editRunButton->getX() : runWidth - 75;
+        layoutCombo->setBounds (x, 12, right - x - 4, 16);
+        layoutCombo->setTextWhenNothingSelected (TRANS ("There are no open layouts"));
+        layoutCombo->setTextWhenNoChoicesAvailable (TRANS ("There are no open layouts"));
+        layoutCombo->addListener (this);
+        addAndMakeVisible (*layoutCombo);
+        // With notification, so that the message loop brings the console and the title in line.
+        refillLayoutCombo (console->getNumLayouts() > 0 ? 0 : -1);
+    }
+
+    layoutGroup = createChild<juce::GroupComponent> ("LayoutGroup", "Layouts");
+    if (layoutGroup != nullptr)
+    {
+        layoutGroup->setTopLeftPosition (runWidth, 1);
+        addAndMakeVisible (*layoutGroup);
+
+        layoutList = createChild<juce::ListBox> ("Layout List", this);
+        if (layoutList != nullptr)
+        {
+            layoutList->setTopLeftPosition (11, 24);
+            layoutList->setColour (juce::ListBox::outlineColourId, juce::Colours::black);
+            layoutList->setOutlineThickness (1);
+            layoutList->setRowHeight (17);
+            layoutGroup->addAndMakeVisible (*layoutList);
+        }
+
+        auto addHidden = [this] (juce::Button* button)
+        {
+            if (button == nullptr)
+                return;
+            button->addListener (this);
+            layoutGroup->addChildComponent (*button);
+        };
+        upButton = createChild<juce::ArrowButton> ("Layout Up", 0.75f, juce::Colours::black);
+        downButton = createChild<juce::ArrowButton> ("Layout Down", 0.25f, juce::Colours::black);
+        for (auto* arrow : { upButton.get(), downButton.get() })
+            if (arrow != nullptr)
+            {
+                arrow->setSize (20, 20);
+                addHidden (arrow);
+            }
+
+        newButton = createTextButton ("New", "New Layout (Ctrl+N)");
+        openButton = createTextButton ("Open" + ellipsis, "Open Layout (Ctrl+O)");
+        saveButton = createTextButton ("Save", "Save Layout (Ctrl+S)");
+        saveAsButton = createTextButton ("Save As" + ellipsis, "Save Layout As");
+        removeButton = createTextButton ("Remove", "Remove Layout");
+        for (auto* button :
+             { newButton.get(), openButton.get(), saveButton.get(), saveAsButton.get(), removeButton.get() })
+            if (button != nullptr)
+            {
+                button->setSize (60, 20);
+                addHidden (button);
+            }
+    }
+
+    // The editor tabs are not built yet; their area (getTabsArea) stays empty.
+
+    tooltipWindow = createChild<juce::TooltipWindow> (this, 700);
+
+    if (console->getNumLayouts() > 0)
+        selectListRow (0);
+    else
+        updateLayoutButtons (-1);
+    if (saveButton != nullptr)
+        saveButton->setEnabled (false);
+    addKeyListener (this);
+
+    resized();
+}
+
+CMainComponent::~CMainComponent()
+{
+    removeKeyListener (this);
+    if (console != nullptr)
+    {
+        // Without a console file there is nowhere to save to, and no error to report either.
+        if (console->consoleFile.isNotEmpty())
+            console->saveConsole (juce::File (console->consoleFile));
+        console->setListener (nullptr);
+    }
+
+    upButton.reset();
+    downButton.reset();
+    newButton.reset();
+    openButton.reset();
+    saveButton.reset();
+    saveAsButton.reset();
+    removeButton.reset();
+    layoutList.reset();
+    settingsWindow = nullptr; // owned by whoever runs it
+    layoutGroup.reset();
+    tooltipWindow.reset();
+    layoutCombo.reset();
+    settingsButton.reset();
+    editRunButton.reset();
+    aboutButton.reset();
+    console.reset();
+}
+
+// ---- Layout ----
+
+bool CMainComponent::hasEditorChildren() const
+{
+    return layoutGroup != nullptr && layoutList != nullptr && upButton != nullptr && downButton != nullptr &&
+           newButton != nullptr && openButton != nullptr && saveButton != nullptr &&
+           saveAsButton != nullptr && removeButton != nullptr;
+}
+
+juce::Rectangle<int> CMainComponent::getTabsArea() const
+{
+    const int x = runWidth + 2, y = 184;
+    return { x, y, juce::jmax (0, getWidth() - x - 4), juce::jmax (0, getHeight() - y - 4) };
+}
+
+void CMainComponent::resized()
+{
+    if (! hasEditorChildren())
+        return;
+
+    const int w = getWidth() - layoutGroup->getX() - 2;
+    layoutGroup->setSize (w, 171);
+    const int x = w - newButton->getWidth() - 10;
+    newButton->setTopLeftPosition (x, 40);
+    openButton->setTopLeftPosition (x, 61);
+    saveButton->setTopLeftPosition (x, 82);
+    saveAsButton->setTopLeftPosition (x, 103);
+    removeButton->setTopLeftPosition (x, 124);
+    upButton->setTopLeftPosition (openButton->getX() - upButton->getWidth() - 8, 66);
+    downButton->setTopLeftPosition (upButton->getX(), 98);
+    layoutList->setSize (juce::jmax (0, upButton->getX() - layoutList->getX() - 8), 136);
+}
+
+// ---- Modes ----
+
+void CMainComponent::setEditMode (bool edit)
+{
+    if (console == nullptr)
+        return;
+    editMode = edit;
+    setSize (edit ? 2 * runWidth : runWidth, getHeight());
+    console->setEditMode (edit);
+
+    if (editRunButton != nullptr)
+    {
+        editRunButton->setButtonText (edit ? runText : editText);
+        editRunButton->setTooltip (edit ? "Run Console" : "Edit Layouts");
+    }
+    if (layoutCombo != nullptr)
+        layoutCombo->setEnabled (! edit);
+    for (auto* button : std::initializer_list<juce::Button*> {
+             newButton.get(), openButton.get(), saveButton.get(), saveAsButton.get(), removeButton.get(),
+             upButton.get(), downButton.get() })
+        if (button != nullptr)
+            button->setVisible (edit);
+
+    if (edit)
+    {
+        if (comboLayoutIndex == getSelectedRow())
+            ensureEditedLayout();
+        else
+            selectListRow (comboLayoutIndex);
+        // The list may already have stood on that row, so that selecting it started no editing.
+        if (console->getEditedLayout() == nullptr)
+            ensureEditedLayout();
+    }
+    else
+    {
+        refillLayoutCombo (getSelectedRow());
+    }
+}
+
+void CMainComponent::ensureEditedLayout()
+{
+    if (console == nullptr || console->showLayout (getSelectedRow(), 0, false, true, false))
+        return;
+    if (console->getNumLayouts() == 0)
+    {
+        newLayout();
+        refillLayoutCombo (0);
+    }
+    selectListRow (0);
+}
+
+// ---- Layouts ----
+
+void CMainComponent::newLayout()
+{
+    if (console == nullptr)
+        return;
+    std::unique_ptr<CLayout> layout (createChecked<CLayout> (false));
+    if (layout == nullptr)
+        return;
+    layout->LayoutID = "New";
+    layout->LayoutName = "untitled";
+    if (++untitledCounter > 1)
+        layout->LayoutName << untitledCounter;
+    console->addLayout (std::move (layout), false);
+    refreshLayoutList();
+}
+
+bool CMainComponent::openLayoutFile (const juce::String& path)
+{
+    if (console == nullptr || path.isEmpty())
+        return false;
+
+    for (int i = console->getNumLayouts(); --i >= 0;)
+    {
+        auto* existing = console->getLayout (i);
+        if (existing == nullptr || existing->filePath != path)
+            continue;
+
+        if (i != getSelectedRow())
+        {
+            selectListRow (i);
+            return true;
+        }
+        if (console->editCopyModified && askYesNo (56))
+        {
+            // Read into a fresh layout first: a file that fails to load must not wreck the open one.
+            std::unique_ptr<CLayout> fresh (createChecked<CLayout> (false));
+            if (fresh == nullptr || ! fresh->load (juce::File (path), console.get()))
+                return true;
+            *existing = *fresh;
+            const bool shown = console->showLayout (i, 0, false, false, true);
+            refreshLayoutList();
+            refillLayoutCombo (i);
+            console->repaint();
+            return shown;
+        }
+        // The list may stand on this row while the console plays another layout chosen in the combo box.
+        if (! editMode && console->upperLayoutIndex != i)
+        {
+            console->showLayout (i, 0, false, true, false);
+            refillLayoutCombo (i);
+            setParentName (existing);
+        }
+        return true;
+    }
+
+    const auto file = juce::File::isAbsolutePath (path)
+                          ? juce::File (path)
+                          : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    std::unique_ptr<CLayout> layout (createChecked<CLayout> (false));
+    if (layout == nullptr || ! layout->load (file, console.get()))
+        return false;
+
+    console->layoutDirectory = file.getParentDirectory().getFullPathName();
+    const bool added = console->addLayout (std::move (layout), false);
+    refreshLayoutList();
+    const int last = console->getNumLayouts() - 1;
+    refillLayoutCombo (last);
+    selectListRow (last);
+    return added;
+}
+
+void CMainComponent::showModified (bool modified)
+{
+    if (saveButton != nullptr)
+        saveButton->setEnabled (modified);
+}
+
+void CMainComponent::refreshLayoutList()
+{
+    if (layoutList != nullptr)
+    {
+        layoutList->updateContent();
+        layoutList->repaint();
+    }
+}
+
+void CMainComponent::refillLayoutCombo (int index)
+{
+    if (layoutCombo == nullptr || console == nullptr)
+        return;
+    const bool wasSelected = layoutCombo->getSelectedItemIndex() >= 0;
+    layoutCombo->clear (juce::dontSendNotification);
+    for (int i = 0; i < console->getNumLayouts(); ++i)
+        if (const auto* layout = console->getLayout (i))
+            layoutCombo->addItem (layout->LayoutName, i + 1);
+    if (index >= 0 && index < layoutCombo->getNumItems())
+    {
+        layoutCombo->setSelectedItemIndex (index,
+                                           wasSelected ? juce::dontSendNotification : juce::sendNotification);
+        comboLayoutIndex = index;
+    }
+}
+
+void CMainComponent::showLayoutIndex (int index)
+{
+    comboLayoutIndex = index;
+    if (layoutCombo != nullptr)
+        layoutCombo->setSelectedItemIndex (index, juce::dontSendNotification);
+    selectListRow (index);
+}
+
+void CMainComponent::showLayoutCaption (const CLayout* layout, int page, bool updateTabs)
+{
+    if (updateTabs)
+        selection.page = page; // the Display tab shows this page's caption once it exists
+
+    if (layout == nullptr || page <= 0 || layoutCombo == nullptr)
+        return;
+    auto pageName = layout->pageNames[page - 1];
+    if (pageName.isEmpty())
+        pageName = CLayout::defaultPageName (page);
+    layoutCombo->setText (layout->LayoutName + " - " + pageName + " (" + juce::String (page) + "/" +
+                              juce::String (juce::jmax (page, layout->getNumPages())) + ")",
+                          juce::dontSendNotification);
+}
+
+bool CMainComponent::canClose()
+{
+    if (console == nullptr)
+        return true;
+    if (isSettingsWindowShowing() || isAlertShowing())
+        return false;
+    return console->saveEditedLayout (false, true);
+}
+
+void CMainComponent::refreshInstrumentTree()
+{
+    // The Assignments tab rebuilds its tree here once it exists.
+}
+
+void CMainComponent::rebindLayouts()
+{
+    if (console == nullptr)
+        return;
+    for (int i = 0; i < console->getNumLayouts(); ++i)
+        if (auto* layout = console->getLayout (i))
+            layout->bindControls (console.get(), true);
+    if (auto* edited = console->getEditedLayout())
+        edited->bindControls (console.get(), false);
+    refreshInstrumentTree();
+    console->refreshSurface();
+}
+
+void CMainComponent::setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank)
+{
+    selection.control = control;
+    selection.group = group;
+    selection.bank = bank;
+}
+
+void CMainComponent::setSelectionFlags (bool canGroup, bool controlSelected)
+{
+    selection.canGroup = canGroup;
+    selection.controlSelected = controlSelected;
+}
+
+// ---- List box ----
+
+int CMainComponent::getNumRows()
+{
+    return console != nullptr ? console->getNumLayouts() : 0;
+}
+
+void CMainComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    if (selected)
+        g.fillAll (juce::Colour (0xff0000ff).withAlpha (0.2f));
+    if (const auto* layout = console != nullptr ? console->getLayout (row) : nullptr)
+    {
+        g.setColour (juce::Colours::black);
+        g.drawText (layout->LayoutName, 4, 0, width - 4, height, juce::Justification::centredLeft, true);
+    }
+}
+
+int CMainComponent::getSelectedRow() const
+{
+    return layoutList != nullptr ? layoutList->getSelectedRow() : -1;
+}
+
+void CMainComponent::selectListRow (int row)
+{
+    if (layoutList == nullptr)
+        return;
+    // Selecting the row already selected tells the model nothing; the rule below must still run.
+    if (row < 0)
+    {
+        if (layoutList->getNumSelectedRows() == 0)
+            selectedRowsChanged (-1);
+        else
+            layoutList->deselectAllRows();
+    }
+    else if (layoutList->isRowSelected (row))
+        selectedRowsChanged (row);
+    else
+        layoutList->selectRow (row);
+}
+
+void CMainComponent::selectedRowsChanged (int row)
+{
+    if (console == nullptr)
+        return;
+    if (row != lastListRow)
+    {
+        if (row == -1)
+        {
+            lastListRow = -1;
+            if (layoutCombo != nullptr)
+                layoutCombo->setSelectedItemIndex (-1, juce::dontSendNotification);
+        }
+        else
+        {
+            const bool accepted = console->showLayout (row, 0, false, true, false);
+            if (accepted)
+            {
+                setParentName (console->getLayout (row));
+                lastListRow = row;
+            }
+            else if (layoutList != nullptr)
+            {
+                if (lastListRow >= 0)
+                    layoutList->selectRow (lastListRow);
+                else
+                    layoutList->deselectAllRows();
+            }
+            if (layoutCombo != nullptr)
+                layoutCombo->setSelectedItemIndex (lastListRow, juce::dontSendNotification);
+            if (accepted)
+                showLayoutCaption (console->getLayout (row), console->getPageNumber (0), false);
+        }
+    }
+    updateLayoutButtons (getSelectedRow());
+}
+
+void CMainComponent::updateLayoutButtons (int row)
+{
+    if (removeButton != nullptr)
+        removeButton->setEnabled (row != -1);
+    if (saveAsButton != nullptr)
+        saveAsButton->setEnabled (row != -1);
+    if (saveButton != nullptr)
+        saveButton->setEnabled (row != -1 && console != nullptr && console->editCopyModified);
+}
+
+void CMainComponent::setParentName (const CLayout* layout)
+{
+    if (layout != nullptr)
+        if (auto* parent = getParentComponent())
+            parent->setName (layout->LayoutName);
+}
+
+// ---- Combo box ----
+
+void CMainComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != layoutCombo.get() || console == nullptr)
+        return;
+    const int index = box->getSelectedItemIndex();
+    if (index < 0)
+        return; // emptied, not a choice: the console keeps what it shows
+    comboLayoutIndex = index;
+    console->showLayout (index, 0, false, true, false);
+    setParentName (console->getLayout (index));
+}
+
+// ---- Buttons and keys ----
+
+void CMainComponent::buttonClicked (juce::Button* button)
+{
+    if (console == nullptr || button == nullptr)
+        return;
+    if (button == settingsButton.get())
+        clickSettings();
+    else if (button == editRunButton.get())
+        console->pressSwitch (CConsole::runEditSwitch, true);
+    else if (button == aboutButton.get())
+        clickAbout();
+    else if (button == upButton.get())
+        clickUp();
+    else if (button == downButton.get())
+        clickDown();
+    else if (button == openButton.get())
+        clickOpen();
+    else if (button == newButton.get())
+        clickNew();
+    else if (button == saveButton.get())
+        console->saveEditedLayout (false, false);
+    else if (button == saveAsButton.get())
+        console->saveEditedLayout (true, false);
+    else if (button == removeButton.get())
+        clickRemove();
+}
+
+void CMainComponent::clickSettings()
+{
+    if (onSettingsRequested)
+        onSettingsRequested();
+}
+
+void CMainComponent::clickAbout()
+{
+    juce::String title = "Tev Varnok", text;
+    if (theApplication != nullptr)
+    {
+        title = theApplication->getApplicationName() + " " + theApplication->getApplicationVersion();
+        text = theApplication->getAboutText();
+    }
+    if (juce::KeyPress::isKeyCurrentlyDown ('t') && juce::KeyPress::isKeyCurrentlyDown ('e') &&
+        juce::KeyPress::isKeyCurrentlyDown ('v'))
+        text << "\n\nDesigned, built and tested by the Tev Varnok team, with thanks to everyone who "
+                "played it first."
+             << "\n\nPowered by JUCE.";
+    showAlertBox (CAlertIcon::none, title, text, {});
+}
+
+void CMainComponent::clickUp()
+{
+    const int row = getSelectedRow();
+    if (row <= 0)
+        return;
+    lastListRow = row - 1;
+    console->swapLayouts (row - 1, row);
+    refreshLayoutList();
+    selectListRow (row - 1);
+}
+
+void CMainComponent::clickDown()
+{
+    const int row = getSelectedRow();
+    if (row < 0 || row + 1 >= getNumRows())
+        return;
+    lastListRow = row + 1;
+    console->swapLayouts (row, row + 1);
+    refreshLayoutList();
+    selectListRow (row + 1);
+}
+
+void CMainComponent::clickOpen()
+{
+    CFileRequest request;
+    request.save = false;
+    request.title = "Select a layout file";
+    if (console->layoutDirectory.isNotEmpty() && juce::File::isAbsolutePath (console->layoutDirectory))
+        request.initialFile = juce::File (console->layoutDirectory);
+    request.patterns = "*.tevl";
+    const auto file = getPresenter().chooseFile (request);
+    if (file != juce::File())
+        openLayoutFile (file.getFullPathName());
+}
+
+void CMainComponent::clickNew()
+{
+    if (! console->saveEditedLayout (false, true))
+        return;
+    newLayout();
+    const int last = console->getNumLayouts() - 1;
+    refillLayoutCombo (last);
+    selectListRow (last);
+}
+
+void CMainComponent::clickRemove()
+{
+    int row = getSelectedRow();
+    if (row == -1 || ! console->removeLayout (row, false))
+        return;
+
+    // Keep the console's indexes on the layouts they named before the removal.
+    for (auto* index :
+         { &console->upperLayoutIndex, &console->lowerLayoutIndex, &console->editedLayoutIndex })
+        if (*index > row)
+            --*index;
+
+    selectListRow (-1);
+    refreshLayoutList();
+    const int count = console->getNumLayouts();
+    if (row >= count)
+        row = count - 1;
+    // Refilled with the row that stays selected: the removed row may no longer exist.
+    refillLayoutCombo (row);
+    if (row >= 0)
+    {
+        selectListRow (row);
+        return;
+    }
+    comboLayoutIndex = -1;
+    updateLayoutButtons (-1);
+    console->showLayout (-1, 0, false, true, false);
+    if (layoutCombo != nullptr)
+        layoutCombo->setText ({}, juce::dontSendNotification);
+}
+
+bool CMainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (console == nullptr)
+        return false;
+    // The shortcuts follow their buttons: only while those are on screen and usable.
+    for (auto [shortcut, button] :
+         { std::pair { newKey, newButton.get() }, std::pair { openKey, openButton.get() },
+           std::pair { saveKey, saveButton.get() } })
+        if (key == shortcut)
+        {
+            if (button == nullptr || ! button->isVisible() || ! button->isEnabled())
+                return false;
+            buttonClicked (button);
+            return true;
+        }
+    // A press the console itself had focus for has already been offered to it.
+    if (console->hasKeyboardFocus (true))
+        return false;
+    return console->keyPressed (key);
+}

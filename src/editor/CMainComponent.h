@@ -1,0 +1,129 @@
+#pragma once
+
+#include "console/CConsole.h"
+#include "console/CConsoleListener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class CControl;
+class CDisplayGroup;
+class CLayout;
+
+// The main window's content: the console and, in edit mode, the layout editor to its right. The
+// console owns the open layouts; this component only mirrors them in its list and combo box.
+class CMainComponent : public juce::Component,
+                       public CConsoleListener,
+                       public juce::ListBoxModel,
+                       public juce::DragAndDropContainer,
+                       public juce::KeyListener,
+                       public juce::Button::Listener,
+                       public juce::ComboBox::Listener
+{
+public:
+    // An empty file means: the data folder's console file when the application runs, else none.
+    explicit CMainComponent (const juce::File& consoleFileToLoad = {});
+    ~CMainComponent() override;
+
+    // Operations of the console, the main window and the settings.
+    void setEditMode (bool edit);
+    bool isEditMode() const { return editMode; }
+    void ensureEditedLayout();
+    void newLayout();
+    bool openLayoutFile (const juce::String& path);
+    bool openLayoutFile (const juce::File& file) { return openLayoutFile (file.getFullPathName()); }
+    void showModified (bool modified);
+    void refreshLayoutList();
+    void refillLayoutCombo (int index);
+    void showLayoutCaption (const CLayout* layout, int page, bool updateTabs);
+    bool canClose();
+    void rebindLayouts();
+    void setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank);
+    void setSelectionFlags (bool canGroup, bool controlSelected);
+
+    // CConsoleListener.
+    void showLayoutCaption (const CLayout* layout, int page) override
+    {
+        showLayoutCaption (layout, page, true);
+    }
+    void showLayoutIndex (int index) override;
+    void switchEditMode (bool edit) override { setEditMode (edit); }
+    void refreshInstrumentTree() override;
+
+    // The settings window registers itself here while it runs, so that closing waits for it.
+    // Until there is one, the Settings button calls onSettingsRequested (when set).
+    void setSettingsWindow (juce::Component* window) { settingsWindow = window; }
+    bool isSettingsWindowShowing() const { return settingsWindow != nullptr; }
+    std::function<void()> onSettingsRequested;
+
+    // What the editor tabs would be told; kept so that tabs created later can start from it.
+    struct CSelection
+    {
+        CControl* control = nullptr;
+        CDisplayGroup* group = nullptr;
+        CDisplayGroup* bank = nullptr;
+        bool canGroup = false;
+        bool controlSelected = false;
+        int page = 0;
+    };
+    const CSelection& getSelection() const { return selection; }
+
+    CConsole* getConsole() const { return console.get(); }
+    int getRunWidth() const { return runWidth; }
+    int getComboLayoutIndex() const { return comboLayoutIndex; }
+    int getUntitledCounter() const { return untitledCounter; }
+    // Where the editor tabs go in edit mode.
+    juce::Rectangle<int> getTabsArea() const;
+
+    // Component.
+    void resized() override;
+
+    // ListBoxModel.
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+
+    // KeyListener.
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    using juce::Component::keyPressed;
+
+    // Button::Listener and ComboBox::Listener.
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+private:
+    void clickSettings();
+    void clickAbout();
+    void clickUp();
+    void clickDown();
+    void clickOpen();
+    void clickNew();
+    void clickRemove();
+    void selectListRow (int row);
+    int getSelectedRow() const;
+    void updateLayoutButtons (int row);
+    void setParentName (const CLayout* layout);
+    bool hasEditorChildren() const;
+
+    std::unique_ptr<CConsole> console;
+    std::unique_ptr<juce::TextButton> settingsButton, editRunButton, aboutButton;
+    std::unique_ptr<juce::ComboBox> layoutCombo;
+    std::unique_ptr<juce::GroupComponent> layoutGroup;
+    std::unique_ptr<juce::ListBox> layoutList;
+    std::unique_ptr<juce::ArrowButton> upButton, downButton;
+    std::unique_ptr<juce::TextButton> newButton, openButton, saveButton, saveAsButton, removeButton;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    juce::Component* settingsWindow = nullptr;
+
+    CSelection selection;
+    bool editMode = false;
+    int runWidth = 0;
+    int comboLayoutIndex = -1;
+    int lastListRow = -1;
+    int untitledCounter = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainComponent)
+};
