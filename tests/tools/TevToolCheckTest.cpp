@@ -1,27 +1,11 @@
-#include "TevTool.h"
+#include "support/ToolRunner.h"
 
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace
 {
 const juce::File fixtures = juce::File (TEV_FIXTURES_DIR).getChildFile ("instruments");
 const juce::File shippedStrings = juce::File (TEV_SOURCE_DIR).getChildFile ("resources/local.tevs");
-
-struct Run
-{
-    int status;
-    juce::StringArray lines;
-    juce::String errors;
-};
-
-Run run (juce::StringArray arguments)
-{
-    std::ostringstream out, err;
-    const int status = runTevTool (arguments, out, err);
-    return { status, juce::StringArray::fromLines (juce::String (out.str()).trimEnd()), err.str() };
-}
 
 juce::StringArray linesStartingWith (const juce::StringArray& lines, const juce::String& start)
 {
@@ -42,7 +26,7 @@ TEST (TevToolCheck, ShippedDefinitionsPrintOnlyOkLines)
         arguments.add (file.getFullPathName());
     ASSERT_GT (arguments.size(), 3);
 
-    const auto result = run (arguments);
+    const auto result = runTool (arguments);
     EXPECT_EQ (result.status, 0) << result.lines.joinIntoString ("\n");
     EXPECT_EQ (result.lines.size(), arguments.size() - 3);
     for (const auto& line : result.lines)
@@ -52,8 +36,8 @@ TEST (TevToolCheck, ShippedDefinitionsPrintOnlyOkLines)
 
 TEST (TevToolCheck, DuplicateIDsInAFolderGiveOneAlert17WithBothPaths)
 {
-    const auto result = run ({ "check", "--strings", shippedStrings.getFullPathName(), "--instruments",
-                               fixtures.getChildFile ("duplicates").getFullPathName() });
+    const auto result = runTool ({ "check", "--strings", shippedStrings.getFullPathName(), "--instruments",
+                                   fixtures.getChildFile ("duplicates").getFullPathName() });
     EXPECT_EQ (result.status, 1);
 
     const auto alerts = linesStartingWith (result.lines, "alert ");
@@ -68,7 +52,7 @@ TEST (TevToolCheck, DuplicateIDsInAFolderGiveOneAlert17WithBothPaths)
 TEST (TevToolCheck, ParameterErrorsComeFirstAndTheMissingDeviceIDLast)
 {
     const auto file = fixtures.getChildFile ("no-device-id.tevi").getFullPathName();
-    const auto result = run ({ "check", "--strings", shippedStrings.getFullPathName(), file });
+    const auto result = runTool ({ "check", "--strings", shippedStrings.getFullPathName(), file });
 
     EXPECT_EQ (result.status, 1);
     ASSERT_EQ (result.lines.size(), 3) << result.lines.joinIntoString ("\n");
@@ -100,7 +84,7 @@ TEST (TevToolCheck, UsageErrorsExitWith2)
 
     for (const auto& c : cases)
     {
-        const auto result = run (c.arguments);
+        const auto result = runTool (c.arguments);
         EXPECT_EQ (result.status, c.status) << c.arguments.joinIntoString (" ");
         if (c.status == 2)
             EXPECT_TRUE (result.errors.contains ("usage: tevtool")) << c.arguments.joinIntoString (" ");
@@ -108,7 +92,7 @@ TEST (TevToolCheck, UsageErrorsExitWith2)
             EXPECT_TRUE (result.lines.joinIntoString ("\n").contains ("usage: tevtool"));
     }
 
-    EXPECT_EQ (run ({ "--version" }).lines,
+    EXPECT_EQ (runTool ({ "--version" }).lines,
                juce::StringArray ("tevtool " + juce::String (TEV_EXPECTED_VERSION)));
 }
 

@@ -1,9 +1,7 @@
-#include "TevTool.h"
 #include "support/TestSupport.h"
+#include "support/ToolRunner.h"
 
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace
 {
@@ -12,11 +10,9 @@ const juce::File exampleLayout = juce::File (TEV_SOURCE_DIR).getChildFile ("layo
 
 juce::StringArray runLines (const juce::StringArray& arguments, int& status)
 {
-    std::ostringstream out, err;
-    status = runTevTool (arguments, out, err);
-    auto lines = juce::StringArray::fromLines (juce::String (out.str()));
-    lines.removeEmptyStrings();
-    return lines;
+    const auto result = runTool (arguments);
+    status = result.status;
+    return result.lines;
 }
 } // namespace
 

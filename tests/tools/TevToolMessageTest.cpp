@@ -1,9 +1,7 @@
-#include "TevTool.h"
 #include "support/TestSupport.h"
+#include "support/ToolRunner.h"
 
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace
 {
@@ -11,21 +9,6 @@ const juce::File shipped = juce::File (TEV_SOURCE_DIR).getChildFile ("instrument
 const juce::File worked = juce::File (TEV_FIXTURES_DIR).getChildFile ("messages/worked-examples.tevi");
 const juce::File exampleLayout = juce::File (TEV_SOURCE_DIR).getChildFile ("layouts/example.tevl");
 
-struct Run
-{
-    int status;
-    juce::StringArray lines;
-    juce::String errors;
-};
-
-Run run (const juce::StringArray& arguments)
-{
-    std::ostringstream out, err;
-    const int status = runTevTool (arguments, out, err);
-    auto lines = juce::StringArray::fromLines (juce::String (out.str()));
-    lines.removeEmptyStrings();
-    return { status, lines, err.str() };
-}
 } // namespace
 
 TEST (TevToolMessage, BuildsTheWorkedExamples)
@@ -51,7 +34,7 @@ TEST (TevToolMessage, BuildsTheWorkedExamples)
         juce::StringArray arguments { "message", worked.getFullPathName(), c.param, c.value };
         for (auto* option : c.options)
             arguments.add (option);
-        const auto result = run (arguments);
+        const auto result = runTool (arguments);
         EXPECT_EQ (result.status, 0) << arguments.joinIntoString (" ") << result.errors;
         EXPECT_EQ (result.lines, c.expected) << arguments.joinIntoString (" ");
     }
@@ -86,7 +69,7 @@ TEST (TevToolMessage, ShippedDefinitionsSendTheirDevicesBytes)
                                       c.value };
         for (auto* option : c.options)
             arguments.add (option);
-        const auto result = run (arguments);
+        const auto result = runTool (arguments);
         EXPECT_EQ (result.status, 0) << arguments.joinIntoString (" ") << result.errors;
         EXPECT_EQ (result.lines, c.expected) << arguments.joinIntoString (" ");
     }
@@ -108,7 +91,8 @@ TEST (TevToolMessage, SysexMessagesCarryAValidChecksum)
     {
         for (const char* value : { "0", "1", "99", "127" })
         {
-            const auto result = run ({ "message", synth.getFullPathName(), param, value, "--channel", "1" });
+            const auto result =
+                runTool ({ "message", synth.getFullPathName(), param, value, "--channel", "1" });
             ASSERT_EQ (result.lines.size(), 1) << param;
             juce::MemoryBlock bytes;
             bytes.loadFromHexString (result.lines[0]);
@@ -147,15 +131,15 @@ TEST (TevToolMessage, LayoutFormUsesTheControlsOwnSettings)
         juce::StringArray arguments { "message", "--instruments", instruments, "--layout", layout };
         for (auto* option : c.options)
             arguments.add (option);
-        const auto result = run (arguments);
+        const auto result = runTool (arguments);
         EXPECT_EQ (result.status, 0) << arguments.joinIntoString (" ") << result.errors;
         EXPECT_EQ (result.lines, c.expected) << arguments.joinIntoString (" ");
     }
 
     // Program takes its bank from the nearest Bank control of the layout.
-    const auto bank = run (
+    const auto bank = runTool (
         { "message", "--instruments", instruments, "--layout", layout, "--control", "44", "--value", "3" });
-    const auto program = run (
+    const auto program = runTool (
         { "message", "--instruments", instruments, "--layout", layout, "--control", "45", "--value", "9" });
     ASSERT_EQ (bank.lines.size(), 1);
     ASSERT_EQ (program.lines.size(), 1);
@@ -181,7 +165,7 @@ TEST (TevToolMessage, WrongUsage)
     };
     for (const auto& arguments : cases)
     {
-        const auto result = run (arguments);
+        const auto result = runTool (arguments);
         EXPECT_EQ (result.status, 2) << arguments.joinIntoString (" ");
         EXPECT_TRUE (result.lines.isEmpty()) << arguments.joinIntoString (" ");
     }
@@ -190,7 +174,7 @@ TEST (TevToolMessage, WrongUsage)
 TEST (TevToolCheckLayout, ShippedLayoutLoadsWithoutAnAlert)
 {
     const auto result =
-        run ({ "check", "--instruments", shipped.getFullPathName(), exampleLayout.getFullPathName() });
+        runTool ({ "check", "--instruments", shipped.getFullPathName(), exampleLayout.getFullPathName() });
     EXPECT_EQ (result.status, 0);
     ASSERT_EQ (result.lines.size(), 1) << result.lines.joinIntoString ("\n");
     EXPECT_TRUE (result.lines[0].startsWith ("ok " + exampleLayout.getFullPathName() + ": example, "))
