@@ -1,7 +1,12 @@
 # Helpers for the end-to-end checks: an X server of a given size, windows by title, a clean home.
 set -euo pipefail
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Ends the check, and whatever it started with it.
+fail() {
+    echo "FAIL: $*" >&2
+    kill -9 $(jobs -p) 2>/dev/null || true
+    exit 1
+}
 
 # start_xvfb WIDTHxHEIGHT: starts a server of that size and exports DISPLAY for it.
 start_xvfb() {
