@@ -1,4 +1,5 @@
 #include "app/TevVarnok.h"
+#include "editor/CMainComponent.h"
 #include "platform/FileTypeRegistrar.h"
 #include "platform/Folders.h"
 #include "platform/ScreenInfo.h"
@@ -125,6 +126,39 @@ TEST_F (StartupFixture, StartUpSettlesFoldersLoadsTableAndOpensTheWindow)
         app.shutdown();
     }
     EXPECT_EQ (theApplication, nullptr);
+}
+
+TEST_F (StartupFixture, MainWindowTitleMinimiseButtonAndCloseGuard)
+{
+    ScopedScreenInfo scoped (*screen);
+    TevVarnok app;
+    app.initialise ({});
+    auto* window = app.getMainWindow();
+    ASSERT_NE (window, nullptr);
+    ASSERT_NE (window->getMainComponent(), nullptr);
+
+    window->setName ("Drums");
+    EXPECT_EQ (window->getName(), "Tev Varnok - Drums");
+
+    // The minimise button sits just left of the close button, at its size.
+    juce::Component* minimise = nullptr;
+    for (auto* child : window->getChildren())
+        if (child->getName() == "Minimize")
+            minimise = child;
+    ASSERT_NE (minimise, nullptr);
+    auto* close = window->getCloseButton();
+    ASSERT_NE (close, nullptr);
+    EXPECT_EQ (minimise->getBounds(), close->getBounds().translated (-close->getWidth() - 4, 0));
+
+    // While a box is up the window cannot be closed; afterwards it can.
+    services.presenter.onCall = [&] (const CScriptedPresenter::Call&) { window->closeButtonPressed(); };
+    showErrorAlert (20);
+    ASSERT_EQ (app.getMainWindow(), window);
+    services.presenter.onCall = nullptr;
+
+    window->closeButtonPressed();
+    EXPECT_EQ (app.getMainWindow(), nullptr);
+    app.shutdown();
 }
 
 TEST_F (StartupFixture, VersionAndAboutTextsComeFromTheVersionSource)
