@@ -6,16 +6,15 @@
 namespace
 {
 std::unique_ptr<juce::Font> lcdFont;
+bool faceChosen = false;
 // An LCD line is as wide as 55 characters of Lucida Console at the LCD height.
 constexpr float lcdLineWidth = 378.0f;
-} // namespace
 
-void createLcdFont()
+// Which faces the system has is only known after a scan of every font file, which takes longer
+// than everything else at start-up: it is left to the first line drawn, after the window is up.
+void chooseFace()
 {
-    lcdFont.reset (createChecked<juce::Font> (false));
-    if (lcdFont == nullptr)
-        return;
-
+    faceChosen = true;
     const juce::String preferred ("Lucida Console");
     const bool hasPreferred = juce::Font::findAllTypefaceNames().contains (preferred);
     *lcdFont = juce::Font (hasPreferred ? preferred : juce::Font::getDefaultMonospacedFontName(),
@@ -30,13 +29,24 @@ void createLcdFont()
             lcdFont->setHorizontalScale (juce::jlimit (0.5f, 2.0f, lcdLineWidth / width));
     }
 }
+} // namespace
+
+void createLcdFont()
+{
+    lcdFont.reset (createChecked<juce::Font> (false, juce::Font::getDefaultMonospacedFontName(),
+                                              lcdFontHeight, juce::Font::plain));
+    faceChosen = false;
+}
 
 void deleteLcdFont()
 {
     lcdFont.reset();
+    faceChosen = false;
 }
 
 const juce::Font* getLcdFont()
 {
+    if (lcdFont != nullptr && ! faceChosen)
+        chooseFace();
     return lcdFont.get();
 }
