@@ -220,6 +220,10 @@ bool CConsole::removeLayout (int index, bool clearSelection)
             if (kivo != nullptr && kivo->control != nullptr && getLayoutForKivo (kivo) == getLayout (index))
                 kivo->setControl (nullptr, true);
         layouts.erase (layouts.begin() + index);
+
+        // The list closes up behind the removed layout: the indexes follow the layouts they name.
+        for (auto* shown : { &upperLayoutIndex, &lowerLayoutIndex, &editedLayoutIndex })
+            *shown = *shown == index ? -1 : (*shown > index ? *shown - 1 : *shown);
     }
 
     if (clearSelection && editCopy != nullptr)

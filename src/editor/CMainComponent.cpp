@@ -635,12 +635,6 @@ void CMainComponent::clickRemove()
     if (row == -1 || ! console->removeLayout (row, false))
         return;
 
-    // Keep the console's indexes on the layouts they named before the removal.
-    for (auto* index :
-         { &console->upperLayoutIndex, &console->lowerLayoutIndex, &console->editedLayoutIndex })
-        if (*index > row)
-            --*index;
-
     selectListRow (-1);
     refreshLayoutList();
     const int count = console->getNumLayouts();

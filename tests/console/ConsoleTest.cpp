@@ -369,4 +369,12 @@ TEST (ConsoleLayouts, ShowingNothingClearsTheSurface)
     EXPECT_TRUE (h.console->removeLayout (1, true));
     EXPECT_EQ (h.console->getKivo (32)->control, nullptr);
     EXPECT_EQ (h.console->getNumLayouts(), 1);
+    EXPECT_EQ (h.console->upperLayoutIndex, -1);
+
+    // Removing a layout before the shown one keeps the index on the shown layout.
+    auto* third = h.showLayoutXml (keysLayout (volumeAt1), "third.tevl");
+    ASSERT_EQ (h.console->upperLayoutIndex, 1);
+    EXPECT_TRUE (h.console->removeLayout (0, false));
+    EXPECT_EQ (h.console->upperLayoutIndex, 0);
+    EXPECT_EQ (h.console->getLayout (0), third);
 }
