@@ -1,59 +1,12 @@
 // The console's model: its widgets, the open layouts and which control sits under which Kivo.
 #include "CConsole.h"
+#include "PanelGeometry.h"
 #include "WindowRule.h"
 
 #include "app/Alerts.h"
 #include "instruments/CInstrumentList.h"
 #include "platform/Folders.h"
 #include "widgets/WidgetImages.h"
-
-namespace
-{
-struct SwitchSpec
-{
-    int id;
-    const char* name;
-    int x, y, image, mode;
-};
-
-const SwitchSpec switchSpecs[] = {
-    { 0, "Split", 28, 640, 0, 1 },
-    { 3, "Lock Upper", 63, 606, 0, 1 },
-    { 4, "Lock Lower", 63, 640, 0, 1 },
-    { 5, "", 97, 606, 0, 1 },
-    { 6, "", 131, 606, 0, 1 },
-    { 7, "Display Values", 97, 640, 0, 1 },
-    { 8, "Run/Edit", 131, 640, 0, 1 },
-    { 9, "Layout Left", 241, 605, 3, 2 },
-    { 10, "Layout Right", 285, 605, 4, 2 },
-    { 11, "Param Left", 241, 639, 3, 2 },
-    { 12, "Param Right", 285, 639, 4, 2 },
-    { 13, "Shift", 164, 606, 0, 2 },
-    { 14, "Toggle Names", 198, 606, 0, 2 },
-    { 15, "Toggle Values", 164, 640, 0, 2 },
-    { 16, "", 198, 640, 0, 2 },
-    { 17, "Bank Up", 359, 593, 1, 2 },
-    { 18, "Bank Down", 359, 639, 2, 2 },
-    { 19, "Previous Page", 332, 617, 3, 2 },
-    { 20, "Next Page", 386, 617, 4, 2 },
-};
-
-struct LedSpec
-{
-    const char* name;
-    int x, y;
-};
-
-const LedSpec ledSpecs[] = {
-    { "Split 1/3 LED", 35, 605 },  { "Split 2/2 LED", 35, 619 },   { "Split 3/1 LED", 35, 633 },
-    { "Upper Lock LED", 70, 601 }, { "Lower Lock LED", 70, 635 },  { "Marker LED", 104, 601 },
-    { "Track LED", 138, 601 },     { "Chan Strip LED", 104, 635 }, { "Function LED", 138, 635 },
-};
-
-constexpr int kivoX[] = { 28, 76, 123, 171, 219, 266, 314, 362 };
-constexpr int kivoY[] = { 178, 300, 423, 545 };
-constexpr int lcdY[] = { 71, 250, 373, 495 };
-} // namespace
 
 CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
 {
@@ -71,14 +24,15 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
     {
         const int index = id - firstKivoId;
         auto* kivo = createChecked<CKivo> (false, "Kivo 0x" + juce::String::toHexString (id), id,
-                                           kivoX[index % 8], kivoY[index / 8]);
+                                           panel::kivoColumnX[(size_t) (index % 8)],
+                                           panel::kivoRowY[(size_t) (index / 8)]);
         kivos.add (kivo);
         if (kivo != nullptr)
             addAndMakeVisible (kivo);
     }
 
     switches.resize ((size_t) numSwitchSlots);
-    for (const auto& entry : switchSpecs)
+    for (const auto& entry : panel::switches)
     {
         auto* widget = createChecked<CSwitch> (false, juce::String (entry.name), entry.id, entry.x, entry.y,
                                                entry.image);
@@ -92,9 +46,9 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
 
     for (int i = 0; i < numLeds; ++i)
     {
-        const auto& entry = ledSpecs[i];
+        const auto& entry = panel::lamps[i];
         auto* led = createChecked<CLED> (false, juce::String (entry.name), entry.x, entry.y,
-                                         i == 4 ? ledRed : ledGreen);
+                                         entry.red ? ledRed : ledGreen);
         leds.add (led);
         if (led != nullptr)
             addAndMakeVisible (led);
@@ -103,9 +57,10 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
     for (int i = 0; i < numLcdLines; ++i)
     {
         const int lcd = i / 2, line = i % 2;
-        auto* lcdLine =
-            createChecked<CLCD> (false, "LCD " + juce::String (lcd) + (line == 0 ? " Upper" : " Lower"), lcd,
-                                 line, juce::Rectangle<int> (27, lcdY[lcd] + 13 * line, 378, 13));
+        auto* lcdLine = createChecked<CLCD> (
+            false, "LCD " + juce::String (lcd) + (line == 0 ? " Upper" : " Lower"), lcd, line,
+            juce::Rectangle<int> (panel::lcdX, panel::lcdY[lcd] + panel::lcdLineHeight * line,
+                                  panel::lcdWidth, panel::lcdLineHeight));
         lcdLines.add (lcdLine);
         if (lcdLine != nullptr)
             addAndMakeVisible (lcdLine);

@@ -1,12 +1,13 @@
 // The console panel on screen: what it draws, and the mouse, keys and drops it takes.
 #include "CConsole.h"
+#include "PanelGeometry.h"
 
 #include <cstdlib>
 
 namespace
 {
-constexpr int lcdY[] = { 71, 250, 373, 495 };
-constexpr int kivoColumnX[] = { 28, 76, 123, 171, 219, 266, 314, 362 };
+constexpr auto& lcdY = panel::lcdY;
+constexpr auto& kivoColumnX = panel::kivoColumnX;
 
 // The vertical page markers run from just above the first LCD to where a fifth LCD would sit.
 constexpr int markerTop = lcdY[0] - 4;
@@ -14,31 +15,6 @@ constexpr int markerBottom = 2 * lcdY[3] - lcdY[2] - 30;
 
 const juce::String treeDragDescription ("CTreeDragItem");
 const juce::String kivoDragDescription ("CKivo");
-
-struct PrintedLabel
-{
-    const char* text;
-    int x, y, width;
-    bool leftAligned;
-};
-
-constexpr int labelHeight = 8;
-
-const PrintedLabel printedLabels[] = {
-    { "SPLIT", 25, 588, 28, false },      { "1/3", 41, 603, 12, true },
-    { "2/2", 41, 617, 12, true },         { "3/1", 41, 631, 12, true },
-    { "SELECT", 25, 659, 28, false },     { "LOCK", 56, 588, 32, false },
-    { "UPPER", 56, 625, 32, false },      { "LOWER", 56, 659, 32, false },
-    { "FUNCTIONS", 91, 588, 64, false },  { "MARKER", 89, 625, 32, false },
-    { "TRACK", 124, 625, 32, false },     { "VALUES", 89, 659, 32, false },
-    { "RUN/EDIT", 124, 659, 32, false },  { "MODIFIERS", 157, 588, 64, false },
-    { "SHIFT", 159, 625, 30, false },     { "OPTION", 191, 625, 32, false },
-    { "CONTROL", 159, 659, 30, false },   { "CMD/ALT", 191, 659, 32, false },
-    { "PARAMETER", 245, 588, 64, false }, { "LAYOUT", 261, 598, 28, false },
-    { "SINGLE", 261, 632, 28, false },    { "BANK UP", 348, 586, 48, false },
-    { "PAGE L", 330, 641, 28, false },    { "PAGE R", 384, 641, 28, false },
-    { "BANK DOWN", 348, 662, 48, false },
-};
 
 int rowOf (const CKivo& kivo)
 {
@@ -142,9 +118,9 @@ void CConsole::paint (juce::Graphics& g)
 void CConsole::paintLabels (juce::Graphics& g) const
 {
     g.setColour (juce::Colours::white);
-    g.setFont (juce::Font ((float) labelHeight, juce::Font::plain));
-    for (const auto& label : printedLabels)
-        g.drawFittedText (TRANS (label.text), label.x, label.y, label.width, labelHeight,
+    g.setFont (juce::Font ((float) panel::labelHeight, juce::Font::plain));
+    for (const auto& label : panel::labels)
+        g.drawFittedText (TRANS (label.text), label.x, label.y, label.width, panel::labelHeight,
                           label.leftAligned ? juce::Justification::centredLeft : juce::Justification::centred,
                           1);
 }

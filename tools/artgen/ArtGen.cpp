@@ -7,6 +7,8 @@
 // Everything is drawn with the software renderer and without fonts, so the pictures come out the
 // same on every machine. The preview is the only part that uses fonts; it is never embedded.
 
+#include "console/PanelGeometry.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -24,15 +26,19 @@ using juce::Rectangle;
 
 constexpr float pi = juce::MathConstants<float>::pi;
 
-// Panel geometry, shared with the program's widget placement.
-constexpr int panelWidth = 428;
-constexpr int panelHeight = 675;
-constexpr std::array<int, 8> kivoColumnX { 28, 76, 123, 171, 219, 266, 314, 362 };
-constexpr std::array<int, 4> kivoRowY { 178, 300, 423, 545 };
-constexpr std::array<int, 4> lcdY { 71, 250, 373, 495 };
-constexpr int lcdX = 27;
-constexpr int lcdWidth = 378;
-constexpr int lcdLineHeight = 13;
+// Panel geometry: the program's own, so that the pictures fit where the widgets go.
+constexpr int panelWidth = panel::width;
+constexpr int panelHeight = panel::height;
+constexpr auto& kivoRowY = panel::kivoRowY;
+constexpr auto& lcdY = panel::lcdY;
+constexpr int lcdX = panel::lcdX;
+constexpr int lcdWidth = panel::lcdWidth;
+constexpr int lcdLineHeight = panel::lcdLineHeight;
+constexpr auto& switchPlaces = panel::switches;
+constexpr auto& lampPlaces = panel::lamps;
+constexpr auto& kivoColumnX = panel::kivoColumnX;
+constexpr auto& labels = panel::labels;
+constexpr int labelHeight = panel::labelHeight;
 
 struct Box
 {
@@ -48,65 +54,6 @@ enum ButtonKind
     leftButton,
     rightButton
 };
-
-struct SwitchPlace
-{
-    int x, y;
-    ButtonKind kind;
-};
-
-constexpr std::array<SwitchPlace, 19> switchPlaces { {
-    { 28, 640, plainButton },  { 63, 606, plainButton },  { 63, 640, plainButton },
-    { 97, 606, plainButton },  { 131, 606, plainButton }, { 97, 640, plainButton },
-    { 131, 640, plainButton }, { 241, 605, leftButton },  { 285, 605, rightButton },
-    { 241, 639, leftButton },  { 285, 639, rightButton }, { 164, 606, plainButton },
-    { 198, 606, plainButton }, { 164, 640, plainButton }, { 198, 640, plainButton },
-    { 359, 593, upButton },    { 359, 639, downButton },  { 332, 617, leftButton },
-    { 386, 617, rightButton },
-} };
-
-struct LampPlace
-{
-    int x, y;
-    bool red;
-};
-
-constexpr std::array<LampPlace, 9> lampPlaces { {
-    { 35, 605, false },
-    { 35, 619, false },
-    { 35, 633, false },
-    { 70, 601, false },
-    { 70, 635, true },
-    { 104, 601, false },
-    { 138, 601, false },
-    { 104, 635, false },
-    { 138, 635, false },
-} };
-
-struct Label
-{
-    const char* text;
-    int x, y, w;
-    bool leftAligned;
-};
-
-// The program prints these itself; the artwork keeps their boxes plain.
-constexpr std::array<Label, 25> labels { {
-    { "SPLIT", 25, 588, 28, false },      { "1/3", 41, 603, 12, true },
-    { "2/2", 41, 617, 12, true },         { "3/1", 41, 631, 12, true },
-    { "SELECT", 25, 659, 28, false },     { "LOCK", 56, 588, 32, false },
-    { "UPPER", 56, 625, 32, false },      { "LOWER", 56, 659, 32, false },
-    { "FUNCTIONS", 91, 588, 64, false },  { "MARKER", 89, 625, 32, false },
-    { "TRACK", 124, 625, 32, false },     { "VALUES", 89, 659, 32, false },
-    { "RUN/EDIT", 124, 659, 32, false },  { "MODIFIERS", 157, 588, 64, false },
-    { "SHIFT", 159, 625, 30, false },     { "OPTION", 191, 625, 32, false },
-    { "CONTROL", 159, 659, 30, false },   { "CMD/ALT", 191, 659, 32, false },
-    { "PARAMETER", 245, 588, 64, false }, { "LAYOUT", 261, 598, 28, false },
-    { "SINGLE", 261, 632, 28, false },    { "BANK UP", 348, 586, 48, false },
-    { "PAGE L", 330, 641, 28, false },    { "PAGE R", 384, 641, 28, false },
-    { "BANK DOWN", 348, 662, 48, false },
-} };
-constexpr int labelHeight = 8;
 
 // Kivo geometry in the knob picture's own coordinates.
 constexpr int kivoWidth = 40;
@@ -412,7 +359,7 @@ void drawWell (Graphics& g, float cx, float cy, float r, float wall)
     g.fillEllipse (circle (cx, cy + 0.25f, r - wall));
 }
 
-void drawLampWell (Graphics& g, const LampPlace& lamp)
+void drawLampWell (Graphics& g, const panel::Lamp& lamp)
 {
     const float cx = (float) lamp.x + 2.0f, cy = (float) lamp.y + 2.0f;
     drawWell (g, cx, cy, 3.4f, 0.8f);
@@ -561,7 +508,7 @@ Image makePanel()
 
     for (const auto& s : switchPlaces)
     {
-        if (s.kind == plainButton)
+        if (s.image == plainButton)
             drawWell (g, (float) s.x + 8.5f, (float) s.y + 8.9f, 10.0f, 1.0f);
         else
             drawWell (g, (float) s.x + 11.5f, (float) s.y + 11.6f, 12.6f, 1.1f);
@@ -583,7 +530,7 @@ Image makePanel()
 
     // Where the program prints its labels the face stays bare.
     for (const auto& l : labels)
-        g.drawImage (face, l.x, l.y, l.w, labelHeight, l.x, l.y, l.w, labelHeight);
+        g.drawImage (face, l.x, l.y, l.width, labelHeight, l.x, l.y, l.width, labelHeight);
     return img;
 }
 
@@ -812,7 +759,7 @@ Image drawPreview (const Artwork& a)
     Graphics g (img);
     g.drawImageAt (a.panel, 0, 0);
 
-    for (size_t i = 0; i < lampPlaces.size(); ++i)
+    for (size_t i = 0; i < std::size (lampPlaces); ++i)
         if (i == 1 || i == 3 || i == 4 || i == 6 || i == 8)
             g.drawImageAt (lampPlaces[i].red ? a.redLamp : a.greenLamp, lampPlaces[i].x, lampPlaces[i].y);
 
@@ -835,14 +782,14 @@ Image drawPreview (const Artwork& a)
     g.setFont (juce::Font (8.0f));
     g.setColour (juce::Colours::white);
     for (const auto& l : labels)
-        g.drawFittedText (l.text, l.x, l.y, l.w, labelHeight,
+        g.drawFittedText (l.text, l.x, l.y, l.width, labelHeight,
                           l.leftAligned ? juce::Justification::centredLeft : juce::Justification::centred, 1);
 
     for (const auto& s : switchPlaces)
-        g.drawImageAt (a.buttons[(size_t) s.kind], s.x, s.y);
+        g.drawImageAt (a.buttons[(size_t) s.image], s.x, s.y);
 
-    for (size_t row = 0; row < kivoRowY.size(); ++row)
-        for (size_t col = 0; col < kivoColumnX.size(); ++col)
+    for (size_t row = 0; row < std::size (kivoRowY); ++row)
+        for (size_t col = 0; col < std::size (kivoColumnX); ++col)
         {
             const int x = kivoColumnX[col], y = kivoRowY[row];
             g.drawImageAt (a.kivo, x, y);
