@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CConsoleListener.h"
+#include "CParameterSource.h"
 #include "layouts/CLayout.h"
 #include "platform/MidiDevices.h"
 #include "surface/TevTranslator.h"
@@ -79,9 +80,6 @@ public:
     void setEditMode (bool on);
     bool isEditMode() const override { return editMode; }
     static bool isControlVisible (int p, int n);
-
-    // Saving the working copy of the edited layout back; false when the user cancels.
-    bool saveEditedLayout (bool always, bool ask);
 
     // Navigation of the view over the shown layouts.
     void stepView (int actionId);
@@ -189,23 +187,70 @@ private:
     void paintRunMarkers (juce::Graphics& g) const;
     void paintEditOverlays (juce::Graphics& g) const;
     bool handleEditKey (const juce::KeyPress& key);
+    // ---- end of console view ----
 
-    // Editor hooks, left empty here: the layout editor fills them in.
+public:
+    // ---- Edit mode: the working copy, its selection and the editing operations ----
+    // Each acts only in edit mode with a working copy.
+    void markEdited();
+    // After a change to control n (0: the selected one); marks the copy modified when it is shown.
+    void refreshControl (int n);
+    // Saving the working copy of the edited layout back; false when the user cancels or it fails.
+    bool saveEditedLayout (bool saveAs, bool ask);
     void selectControl (CKivo* kivo, bool only, bool add, bool interactive);
+    void updateEditorSelection();
     void startLasso (int x, int y, bool keep);
     void updateLasso (int x, int y);
     void endLasso (bool commit);
-    bool isLassoOpen() const;
-    juce::Rectangle<int> getLassoArea() const;
-    bool isInLasso (int controlNumber) const;
-    void deleteSelection();
-    void selectAll();
+    bool isLassoOpen() const { return lassoActive; }
+    juce::Rectangle<int> getLassoArea() const { return lassoRect; }
+    bool isInLasso (int controlNumber) const { return lassoSet.isSelected (controlNumber); }
+
+    void assignParameter (CInstrument* instrument, int parameterIndex, int n);
+    // The tree must be a CParameterSource; anything else drops nothing.
+    void dropTreeItems (juce::TreeView* tree, int firstControl);
+    void dropKivos (int targetControl);
+    // The instrument tab renamed an instrument (empty: kept) or changed its channel (-1: kept).
+    void updateInstrumentControls (const CInstrument* instrument, const juce::String& name, int channel);
+
+    // Pages: -1 for the current page.
+    void editInsertPageAfter (int page, bool go);
+    void editInsertPageBefore (int page, bool go);
+    void editDeletePage (int page, bool ask);
+    void editClearPage (int page, bool ask);
+    void editRenamePage (const juce::String& name);
+    int getEditPage() const;
+
+    // Display groups; the caller refreshes the affected control.
+    CDisplayGroup* editAddBank();
+    CDisplayGroup* editGroupSelection();
+    void editRemoveGroup (CDisplayGroup* group);
+    void editSelectGroup (const CDisplayGroup* group);
+
     void copySelection();
     void cutSelection();
     void pasteClipboard();
-    void dropTreeItems (juce::TreeView* tree, int firstControl);
-    void dropKivos (int targetControl);
-    // ---- end of console view ----
+    void deleteSelection();
+    // Selects every control of every page: 32 per page, none beyond the last.
+    void selectAll();
+
+    // The lasso: open from a press on the empty panel until the release (or Escape).
+    bool lassoActive = false;
+    juce::Point<int> lassoStart { -1, -1 };
+    juce::Rectangle<int> lassoRect;
+    juce::SelectedItemSet<int> lassoSet;
+
+    // Copied assignments: control numbers in copy order, a copy of each record (none where the
+    // position had no record) and the smallest number copied (0: empty).
+    juce::SelectedItemSet<int> clipboardSet;
+    std::vector<std::unique_ptr<CControl>> clipboardControls;
+    int clipboardOrigin = 0;
+
+private:
+    void releaseKivoControls();
+    void reassignEditKivos();
+    CControl* findOrAddEditControl (int n);
+    void removeEditControl (int n);
 
 private:
     struct CInputState;

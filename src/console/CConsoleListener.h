@@ -1,5 +1,7 @@
 #pragma once
 
+class CControl;
+class CDisplayGroup;
 class CLayout;
 
 // What the console tells the component that holds it (the main component).
@@ -15,4 +17,14 @@ public:
     virtual void switchEditMode (bool edit) = 0;
     // Binding added instruments in use: their tree should be shown anew.
     virtual void refreshInstrumentTree() = 0;
+
+    // Edit mode. Whether the working copy has unsaved changes.
+    virtual void showModified (bool modified) = 0;
+    // A layout was saved under a new name.
+    virtual void refreshLayoutList() = 0;
+    // The selected control (or none) with its plain group and bank, for the editor's tabs.
+    virtual void setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank) = 0;
+    virtual void setSelectionFlags (bool canGroup, bool controlSelected) = 0;
+    // A Kivo was clicked or dropped on while no layout is being edited: start editing one.
+    virtual void ensureEditedLayout() = 0;
 };

@@ -297,7 +297,11 @@ void CConsole::handleSwitchEvent (const SurfaceEvent& event)
 void CConsole::pushKivo (CKivo& kivo, bool pressed)
 {
     if (editMode)
-        return; // selecting the control belongs to the editor
+    {
+        if (pressed)
+            selectControl (&kivo, true, false, false);
+        return;
+    }
 
     auto* control = kivo.control;
     if (control == nullptr || ! control->isBound())
@@ -335,8 +339,13 @@ void CConsole::pushKivo (CKivo& kivo, bool pressed)
 void CConsole::handleKivoTurn (const SurfaceEvent& event, bool shift)
 {
     auto* kivo = getKivo (event.number + firstKivoId);
-    if (kivo == nullptr || editMode)
+    if (kivo == nullptr)
         return;
+    if (editMode)
+    {
+        selectControl (kivo, true, false, false);
+        return;
+    }
 
     auto* control = kivo->control;
     if (control == nullptr || ! control->isBound())
@@ -350,8 +359,13 @@ void CConsole::handleKivoTurn (const SurfaceEvent& event, bool shift)
 void CConsole::setKivoFromRing (int id, int position)
 {
     auto* kivo = getKivo (id);
-    if (kivo == nullptr || editMode)
+    if (kivo == nullptr)
         return;
+    if (editMode)
+    {
+        selectControl (kivo, true, false, false);
+        return;
+    }
 
     auto* control = kivo->control;
     if (control == nullptr || ! control->isBound())

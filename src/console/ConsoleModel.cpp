@@ -378,27 +378,6 @@ void CConsole::setEditMode (bool on)
     repaint();
 }
 
-bool CConsole::saveEditedLayout (bool always, bool ask)
-{
-    if (editCopy == nullptr || editedLayoutIndex == -1 || (! editCopyModified && ! always))
-        return true;
-
-    auto* source = getLayout (editedLayoutIndex);
-    int answer = 1;
-    if (ask)
-        answer = askYesNoCancel (50, editCopy->LayoutName);
-    if (answer == 0)
-        return false;
-    if (answer == 1 && source != nullptr)
-    {
-        *source = *editCopy;
-        if (source->filePath.isNotEmpty())
-            source->save (juce::File (source->filePath));
-    }
-    editCopyModified = false;
-    return true;
-}
-
 bool CConsole::addInstrumentInUse (int index)
 {
     if (consoleInstruments.contains (index))

@@ -55,7 +55,7 @@ int CConsole::computeStep (int actionId, int f, int e, CLayout* layout, int curr
     if (askYesNo (51))
     {
         layout->insertPage (controlnumber::pageOf (layout->startControl) + 1, {});
-        editCopyModified = true;
+        markEdited();
         return target;
     }
     return current;

@@ -482,29 +482,3 @@ void CConsole::itemDropped (const SourceDetails& details)
     dragHoverControl = 0;
     repaint();
 }
-
-// ---- Editor hooks: empty until the layout editor fills them in ----
-
-void CConsole::selectControl (CKivo*, bool, bool, bool) {}
-void CConsole::startLasso (int, int, bool) {}
-void CConsole::updateLasso (int, int) {}
-void CConsole::endLasso (bool) {}
-bool CConsole::isLassoOpen() const
-{
-    return false;
-}
-juce::Rectangle<int> CConsole::getLassoArea() const
-{
-    return {};
-}
-bool CConsole::isInLasso (int) const
-{
-    return false;
-}
-void CConsole::deleteSelection() {}
-void CConsole::selectAll() {}
-void CConsole::copySelection() {}
-void CConsole::cutSelection() {}
-void CConsole::pasteClipboard() {}
-void CConsole::dropTreeItems (juce::TreeView*, int) {}
-void CConsole::dropKivos (int) {}

@@ -31,18 +31,18 @@ public:
     // Operations of the console, the main window and the settings.
     void setEditMode (bool edit);
     bool isEditMode() const { return editMode; }
-    void ensureEditedLayout();
+    void ensureEditedLayout() override;
     void newLayout();
     bool openLayoutFile (const juce::String& path);
     bool openLayoutFile (const juce::File& file) { return openLayoutFile (file.getFullPathName()); }
-    void showModified (bool modified);
-    void refreshLayoutList();
+    void showModified (bool modified) override;
+    void refreshLayoutList() override;
     void refillLayoutCombo (int index);
     void showLayoutCaption (const CLayout* layout, int page, bool updateTabs);
     bool canClose();
     void rebindLayouts();
-    void setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank);
-    void setSelectionFlags (bool canGroup, bool controlSelected);
+    void setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank) override;
+    void setSelectionFlags (bool canGroup, bool controlSelected) override;
 
     // CConsoleListener.
     void showLayoutCaption (const CLayout* layout, int page) override

@@ -17,11 +17,48 @@ struct CRecordingListener : public CConsoleListener
     void showLayoutIndex (int index) override { indexes.push_back (index); }
     void switchEditMode (bool edit) override { editSwitches.push_back (edit); }
     void refreshInstrumentTree() override { ++treeRefreshes; }
+    void showModified (bool modified) override { modifiedStates.push_back (modified); }
+    void refreshLayoutList() override { ++layoutListRefreshes; }
+    void setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank) override
+    {
+        selected = { control, group, bank };
+        ++selectionCalls;
+    }
+    void setSelectionFlags (bool canGroup, bool controlSelected) override
+    {
+        flags = { canGroup, controlSelected };
+    }
+    // What a main component does: edit the first layout, when there is one.
+    void ensureEditedLayout() override
+    {
+        ++ensureCalls;
+        if (console != nullptr)
+            console->showLayout (0, 0, false, true, false);
+    }
 
+    struct Selected
+    {
+        CControl* control = nullptr;
+        CDisplayGroup* group = nullptr;
+        CDisplayGroup* bank = nullptr;
+    };
+    struct Flags
+    {
+        bool canGroup = false;
+        bool controlSelected = false;
+    };
+
+    CConsole* console = nullptr;
     juce::StringArray captions;
     std::vector<int> indexes;
     std::vector<bool> editSwitches;
     int treeRefreshes = 0;
+    std::vector<bool> modifiedStates;
+    int layoutListRefreshes = 0;
+    Selected selected;
+    Flags flags;
+    int selectionCalls = 0;
+    int ensureCalls = 0;
 };
 
 // A console on the virtual backend: the surface on ports "Tev", an instrument "keys" on "Keys".
@@ -51,12 +88,14 @@ struct CConsoleHarness : public CLayoutHarness
         list.findInstrument ("keys")->setMidiOutput (1);
         services.presenter.clear();
         console = std::make_unique<CConsole> (&listener);
+        listener.console = console.get();
         console->surfacePauseMs = 0;
         createLcdFont(); // so that pictures of the panel show the LCD texts
     }
 
     ~CConsoleHarness()
     {
+        listener.console = nullptr;
         console.reset();
         deleteLcdFont();
         // The instruments' ports were opened on this backend, which goes first.
