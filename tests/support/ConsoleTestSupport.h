@@ -15,7 +15,12 @@ struct CRecordingListener : public CConsoleListener
                                         : juce::String ("none"));
     }
     void showLayoutIndex (int index) override { indexes.push_back (index); }
-    void switchEditMode (bool edit) override { editSwitches.push_back (edit); }
+    void switchEditMode (bool edit) override
+    {
+        editSwitches.push_back (edit);
+        if (followsEditSwitch && console != nullptr)
+            console->setEditMode (edit);
+    }
     void refreshInstrumentTree() override { ++treeRefreshes; }
     void showModified (bool modified) override { modifiedStates.push_back (modified); }
     void refreshLayoutList() override { ++layoutListRefreshes; }
@@ -49,6 +54,7 @@ struct CRecordingListener : public CConsoleListener
     };
 
     CConsole* console = nullptr;
+    bool followsEditSwitch = false; // as the main component does
     juce::StringArray captions;
     std::vector<int> indexes;
     std::vector<bool> editSwitches;
