@@ -55,6 +55,13 @@ void CMainWindow::setName (const juce::String& name)
     juce::DialogWindow::setName ("Tev Varnok - " + name);
 }
 
+bool CMainWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (content != nullptr && content->keyPressed (key, this))
+        return true;
+    return juce::DialogWindow::keyPressed (key);
+}
+
 void CMainWindow::minimisationStateChanged (bool isNowMinimised)
 {
     // While a dialog is open the window stays where the dialog's owner can see it.

@@ -22,6 +22,9 @@ public:
     void minimisationStateChanged (bool isNowMinimised) override;
     void resized() override;
     void closeButtonPressed() override;
+    // Keys that reach the frame itself (nothing inside has the focus, as after a box has closed)
+    // still go to the main component's shortcuts and the panel.
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     void buttonClicked (juce::Button* button) override;

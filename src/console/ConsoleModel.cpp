@@ -15,6 +15,9 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
     ledGreen = getWidgetImage ("led_green.png");
     ledRed = getWidgetImage ("led_red.png");
     setSize (panelWidth, panelHeight);
+    // A click anywhere on the panel gives it the keys, so that the arrows move over the Kivos
+    // rather than through whatever list had the focus before.
+    setWantsKeyboardFocus (true);
 
     const auto programFolder = CService<CFolderLocator>::get().getProgramFile().getParentDirectory();
     instrumentsDirectory = programFolder.getChildFile ("Instruments").getFullPathName();

@@ -357,6 +357,10 @@ void CMainComponent::refillLayoutCombo (int index)
             layoutCombo->addItem (layout->LayoutName, i + 1);
     if (index >= 0 && index < layoutCombo->getNumItems())
     {
+        // The page caption written into the box before the notification arrives clears the box's
+        // selection, so the notification goes by the index chosen here.
+        if (! wasSelected)
+            notifiedComboIndex = index;
         layoutCombo->setSelectedItemIndex (index,
                                            wasSelected ? juce::dontSendNotification : juce::sendNotification);
         comboLayoutIndex = index;
@@ -526,8 +530,11 @@ void CMainComponent::comboBoxChanged (juce::ComboBox* box)
 {
     if (box != layoutCombo.get() || console == nullptr)
         return;
-    const int index = box->getSelectedItemIndex();
+    int index = box->getSelectedItemIndex();
     if (index < 0)
+        index = notifiedComboIndex;
+    notifiedComboIndex = -1;
+    if (index < 0 || index >= console->getNumLayouts())
         return; // emptied, not a choice: the console keeps what it shows
     comboLayoutIndex = index;
     console->showLayout (index, 0, false, true, false);

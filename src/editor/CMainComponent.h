@@ -122,6 +122,7 @@ private:
     bool editMode = false;
     int runWidth = 0;
     int comboLayoutIndex = -1;
+    int notifiedComboIndex = -1;
     int lastListRow = -1;
     int untitledCounter = 0;
 

@@ -478,3 +478,21 @@ TEST (MainComponent, TheConsoleFileKeepsTheOpenLayouts)
     h.list().selectRow (0);
     EXPECT_EQ (window.getName(), "kept");
 }
+
+TEST (MainComponent, AtStartTheFirstLayoutOfTheConsoleFileNamesTheWindow)
+{
+    CMainHarness h;
+    const auto consoleFile = h.temp.child ("main_console.tevc");
+    h.make (consoleFile);
+    ASSERT_TRUE (h.main->openLayoutFile (h.layoutFile ("first")));
+    ASSERT_TRUE (h.main->openLayoutFile (h.layoutFile ("second")));
+    h.main.reset();
+
+    // As the main window does: the content gets its parent before the message loop runs.
+    juce::Component window;
+    window.addChildComponent (h.make (consoleFile));
+    EXPECT_EQ (h.combo().getText().upToFirstOccurrenceOf (" - ", false, false), "first");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (window.getName(), "first");
+    EXPECT_EQ (h.console().upperLayoutIndex, 0);
+}
