@@ -55,10 +55,16 @@ void CMainWindow::setName (const juce::String& name)
     juce::DialogWindow::setName ("Tev Varnok - " + name);
 }
 
+bool CMainWindow::canMinimise() const
+{
+    // The settings window counts even when whoever runs it keeps the framework's modal state out.
+    return content != nullptr && ! isModalActive() && ! content->isSettingsWindowShowing();
+}
+
 void CMainWindow::minimisationStateChanged (bool isNowMinimised)
 {
     // While a dialog is open the window stays where the dialog's owner can see it.
-    if (isNowMinimised && content != nullptr && isModalActive())
+    if (isNowMinimised && content != nullptr && ! canMinimise())
         setMinimised (false);
 }
 
@@ -74,7 +80,7 @@ void CMainWindow::resized()
 
 void CMainWindow::buttonClicked (juce::Button* button)
 {
-    if (button == minimiseButton.get() && content != nullptr && ! isModalActive())
+    if (button == minimiseButton.get() && canMinimise())
         setMinimised (true);
 }
 
