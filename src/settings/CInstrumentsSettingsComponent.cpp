@@ -82,6 +82,7 @@ CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CMainComponent* ow
         {
             label->setBounds (x, 60, 70, 14);
             label->setFont (juce::Font (14.0f));
+            label->setColour (juce::Label::textColourId, juce::Colours::black);
             addAndMakeVisible (*label);
         }
 
@@ -104,7 +105,9 @@ CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CMainComponent* ow
             list->setBounds (x, 75, 188, 152);
             list->setColour (juce::ListBox::outlineColourId, juce::Colours::black);
             list->setOutlineThickness (1);
-            list->setRowHeight (10);
+            // Rows of 12-point names need 14 pixels, or their descenders are cut off.
+            list->setRowHeight (14);
+            list->setColour (juce::ListBox::backgroundColourId, juce::Colours::white);
             list->setMultipleSelectionEnabled (true);
             addAndMakeVisible (*list);
         }
@@ -123,6 +126,7 @@ CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CMainComponent* ow
     if (directoryLabel != nullptr)
     {
         directoryLabel->setBounds (2, 250, 250, 16);
+        directoryLabel->setColour (juce::Label::textColourId, juce::Colours::black);
         addAndMakeVisible (*directoryLabel);
     }
 

@@ -24,19 +24,26 @@ CSettingsTabbedComponent::~CSettingsTabbedComponent()
     clearTabs();
 }
 
+juce::Rectangle<int> CSettingsTabbedComponent::getPageArea (const juce::Component& holder) const
+{
+    // The pages' children reach 432 pixels across: a page fills the area under the tabs, which is
+    // already inset from the frame, rather than a smaller one inside it that would cut them off.
+    if (holder.getWidth() > 0 && holder.getHeight() > 0)
+        return holder.getLocalBounds();
+    return { 0, 0, getWidth() - 8, getHeight() - 8 };
+}
+
 juce::Component* CSettingsTabbedComponent::getPage (const juce::String& tabName)
 {
-    const int w = getWidth() - 8, h = getHeight() - 8;
     if (tabName == tevTabName)
     {
         if (tevPage == nullptr)
         {
-            tevPage.reset (createChecked<CTevSettingsComponent> (false, owner, w, h));
+            const auto area = getPageArea (tevHolder);
+            tevPage.reset (
+                createChecked<CTevSettingsComponent> (false, owner, area.getWidth(), area.getHeight()));
             if (tevPage != nullptr)
-            {
-                tevPage->setTopLeftPosition (4, 4);
                 tevHolder.addAndMakeVisible (*tevPage);
-            }
         }
         return tevPage.get();
     }
@@ -44,12 +51,11 @@ juce::Component* CSettingsTabbedComponent::getPage (const juce::String& tabName)
     {
         if (instrumentsPage == nullptr)
         {
-            instrumentsPage.reset (createChecked<CInstrumentsSettingsComponent> (false, owner, w, h));
+            const auto area = getPageArea (instrumentsHolder);
+            instrumentsPage.reset (createChecked<CInstrumentsSettingsComponent> (
+                false, owner, area.getWidth(), area.getHeight()));
             if (instrumentsPage != nullptr)
-            {
-                instrumentsPage->setTopLeftPosition (4, 4);
                 instrumentsHolder.addAndMakeVisible (*instrumentsPage);
-            }
         }
         return instrumentsPage.get();
     }

@@ -28,6 +28,8 @@ public:
     void currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
 
 private:
+    juce::Rectangle<int> getPageArea (const juce::Component& holder) const;
+
     CMainComponent* owner;
     // The framework shows these holders; each page sits in its holder once it exists.
     juce::Component tevHolder, instrumentsHolder;

@@ -16,6 +16,14 @@ juce::TextLayout layoutIntro (const juce::String& text, int width)
     return layout;
 }
 
+// The pages are pale: their captions are dark.
+void darken (juce::Component& component)
+{
+    component.setColour (juce::Label::textColourId, juce::Colours::black);
+    component.setColour (juce::GroupComponent::textColourId, juce::Colours::black);
+    component.setColour (juce::GroupComponent::outlineColourId, juce::Colour (128, 128, 128));
+}
+
 void fillDeviceCombo (juce::ComboBox& combo, const juce::StringArray& names, int selectedIndex)
 {
     combo.setTextWhenNothingSelected (TRANS ("Please select a device"));
@@ -37,18 +45,21 @@ CTevSettingsComponent::CTevSettingsComponent (CMainComponent* ownerToUse, int w,
     midiGroup.reset (createChecked<juce::GroupComponent> (false, "MidiGroup", TRANS ("Midi Ports")));
     if (midiGroup != nullptr)
     {
+        darken (*midiGroup);
         midiGroup->setBounds (4, 60, w - 8, 78);
         addAndMakeVisible (*midiGroup);
 
         inLabel.reset (createChecked<juce::Label> (false, "In Label", TRANS ("In")));
         if (inLabel != nullptr)
         {
+            darken (*inLabel);
             inLabel->setBounds (4, 22, 40, 20);
             midiGroup->addAndMakeVisible (*inLabel);
         }
         outLabel.reset (createChecked<juce::Label> (false, "Out Label", TRANS ("Out")));
         if (outLabel != nullptr)
         {
+            darken (*outLabel);
             outLabel->setBounds (4, 48, 40, 20);
             midiGroup->addAndMakeVisible (*outLabel);
         }
@@ -75,12 +86,14 @@ CTevSettingsComponent::CTevSettingsComponent (CMainComponent* ownerToUse, int w,
     controlsGroup.reset (createChecked<juce::GroupComponent> (false, "CtrlGroup", TRANS ("Controls")));
     if (controlsGroup != nullptr)
     {
+        darken (*controlsGroup);
         controlsGroup->setBounds (4, 150, w - 8, 48);
         addAndMakeVisible (*controlsGroup);
 
         megaLabel.reset (createChecked<juce::Label> (false, "Mega Label", TRANS ("Shift Increment Value")));
         if (megaLabel != nullptr)
         {
+            darken (*megaLabel);
             megaLabel->setBounds (4, 22, 140, 16);
             controlsGroup->addAndMakeVisible (*megaLabel);
         }
