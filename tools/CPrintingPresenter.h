@@ -13,6 +13,7 @@ public:
     void beep() override {}
     int showAlert (const CAlertRequest& request) override;
     juce::File chooseFile (const CFileRequest&) override { return {}; }
+    juce::File chooseFolder (const CFolderRequest&) override { return {}; }
     int runModalLoop (juce::Component&) override { return 0; }
 
     int getErrorCount() const { return errors; }

@@ -62,10 +62,16 @@ bool CMainWindow::keyPressed (const juce::KeyPress& key)
     return juce::DialogWindow::keyPressed (key);
 }
 
+bool CMainWindow::canMinimise() const
+{
+    // The settings window counts even when whoever runs it keeps the framework's modal state out.
+    return content != nullptr && ! isModalActive() && ! content->isSettingsWindowShowing();
+}
+
 void CMainWindow::minimisationStateChanged (bool isNowMinimised)
 {
     // While a dialog is open the window stays where the dialog's owner can see it.
-    if (isNowMinimised && content != nullptr && isModalActive())
+    if (isNowMinimised && content != nullptr && ! canMinimise())
         setMinimised (false);
 }
 
@@ -81,7 +87,7 @@ void CMainWindow::resized()
 
 void CMainWindow::buttonClicked (juce::Button* button)
 {
-    if (button == minimiseButton.get() && content != nullptr && ! isModalActive())
+    if (button == minimiseButton.get() && canMinimise())
         setMinimised (true);
 }
 

@@ -17,6 +17,9 @@ public:
     bool openLayoutFile (const juce::File& file);
     CMainComponent* getMainComponent() const { return content; }
 
+    // Not while a dialog is open: the settings window or any modal box of the framework.
+    bool canMinimise() const;
+
     // The title: the program's name, a dash and the name of what is shown.
     void setName (const juce::String& name) override;
     void minimisationStateChanged (bool isNowMinimised) override;

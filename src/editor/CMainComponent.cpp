@@ -3,6 +3,7 @@
 #include "app/Alerts.h"
 #include "app/TevVarnok.h"
 #include "layouts/CLayout.h"
+#include "settings/CSettingsWindow.h"
 
 namespace
 {
@@ -571,8 +572,14 @@ void CMainComponent::buttonClicked (juce::Button* button)
 
 void CMainComponent::clickSettings()
 {
-    if (onSettingsRequested)
-        onSettingsRequested();
+    if (isSettingsWindowShowing())
+        return;
+    std::unique_ptr<CSettingsWindow> window (createChecked<CSettingsWindow> (false, this));
+    if (window == nullptr)
+        return;
+    setSettingsWindow (window.get());
+    getPresenter().runModalLoop (*window);
+    setSettingsWindow (nullptr);
 }
 
 void CMainComponent::clickAbout()

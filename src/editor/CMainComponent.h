@@ -53,11 +53,9 @@ public:
     void switchEditMode (bool edit) override { setEditMode (edit); }
     void refreshInstrumentTree() override;
 
-    // The settings window registers itself here while it runs, so that closing waits for it.
-    // Until there is one, the Settings button calls onSettingsRequested (when set).
+    // The settings window is registered here while it runs, so that closing waits for it.
     void setSettingsWindow (juce::Component* window) { settingsWindow = window; }
     bool isSettingsWindowShowing() const { return settingsWindow != nullptr; }
-    std::function<void()> onSettingsRequested;
 
     // What the editor tabs would be told; kept so that tabs created later can start from it.
     struct CSelection
@@ -94,8 +92,10 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
-private:
+    // The Settings button: the settings window, run modally through the presenter.
     void clickSettings();
+
+private:
     void clickAbout();
     void clickUp();
     void clickDown();

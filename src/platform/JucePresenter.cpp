@@ -102,6 +102,15 @@ juce::File CJucePresenter::chooseFile (const CFileRequest& request)
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
 
+juce::File CJucePresenter::chooseFolder (const CFolderRequest& request)
+{
+    if (! hasDisplay())
+        return {};
+
+    juce::FileChooser chooser (request.title, request.initialFolder);
+    return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+}
+
 int CJucePresenter::runModalLoop (juce::Component& component)
 {
     return component.runModalLoop();

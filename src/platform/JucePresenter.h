@@ -10,5 +10,6 @@ public:
     void beep() override;
     int showAlert (const CAlertRequest& request) override;
     juce::File chooseFile (const CFileRequest& request) override;
+    juce::File chooseFolder (const CFolderRequest& request) override;
     int runModalLoop (juce::Component& component) override;
 };

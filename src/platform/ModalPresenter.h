@@ -39,6 +39,12 @@ struct CFileRequest
     bool warnAboutOverwriting = true;
 };
 
+struct CFolderRequest
+{
+    juce::String title;
+    juce::File initialFolder;
+};
+
 // Every modal interaction of the program goes through here, so that tests and tools can answer
 // from a script instead of blocking in a modal loop.
 class CModalPresenter
@@ -50,6 +56,8 @@ public:
     virtual int showAlert (const CAlertRequest& request) = 0;
     // A file that does not exist (juce::File()) when the user cancels.
     virtual juce::File chooseFile (const CFileRequest& request) = 0;
+    // An existing folder, or juce::File() when the user cancels.
+    virtual juce::File chooseFolder (const CFolderRequest& request) = 0;
     // Runs the component's modal loop; returns its exit code.
     virtual int runModalLoop (juce::Component& component) = 0;
 

@@ -4,6 +4,7 @@ void CScriptedPresenter::clear()
 {
     alertAnswers.clear();
     fileAnswers.clear();
+    folderAnswers.clear();
     modalAnswers.clear();
     calls.clear();
     beeps = 0;
@@ -49,6 +50,26 @@ juce::File CScriptedPresenter::chooseFile (const CFileRequest& request)
     {
         result = fileAnswers.front();
         fileAnswers.pop_front();
+    }
+
+    const auto recorded = record (std::move (call));
+    if (onCall)
+        onCall (recorded);
+    return result;
+}
+
+juce::File CScriptedPresenter::chooseFolder (const CFolderRequest& request)
+{
+    Call call;
+    call.type = Call::Type::folder;
+    call.folder = request;
+    call.answered = ! folderAnswers.empty();
+
+    juce::File result;
+    if (call.answered)
+    {
+        result = folderAnswers.front();
+        folderAnswers.pop_front();
     }
 
     const auto recorded = record (std::move (call));

@@ -8,7 +8,7 @@
 
 // Answers every modal interaction from a queue and records what was asked, so that tests and
 // tools never wait on a modal loop. An empty queue answers like a user who presses escape:
-// 0 for a box, no file, 0 for a modal loop.
+// 0 for a box, no file or folder, 0 for a modal loop.
 class CScriptedPresenter : public CModalPresenter
 {
 public:
@@ -18,11 +18,13 @@ public:
         {
             alert,
             file,
+            folder,
             modalLoop
         };
         Type type = Type::alert;
         CAlertRequest alert;
         CFileRequest file;
+        CFolderRequest folder;
         juce::String componentName;
         bool answered = false; // false when the queue was empty
     };
@@ -32,6 +34,7 @@ public:
 
     void answerAlert (int result) { alertAnswers.push_back (result); }
     void answerFile (const juce::File& file) { fileAnswers.push_back (file); }
+    void answerFolder (const juce::File& folder) { folderAnswers.push_back (folder); }
     void answerModalLoop (std::function<int (juce::Component&)> script)
     {
         modalAnswers.push_back (std::move (script));
@@ -44,6 +47,7 @@ public:
     void beep() override { ++beeps; }
     int showAlert (const CAlertRequest& request) override;
     juce::File chooseFile (const CFileRequest& request) override;
+    juce::File chooseFolder (const CFolderRequest& request) override;
     int runModalLoop (juce::Component& component) override;
 
 private:
@@ -51,6 +55,7 @@ private:
 
     std::deque<int> alertAnswers;
     std::deque<juce::File> fileAnswers;
+    std::deque<juce::File> folderAnswers;
     std::deque<std::function<int (juce::Component&)>> modalAnswers;
     std::vector<Call> calls;
     int beeps = 0;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class CMainComponent;
+class CSettingsTabbedComponent;
+
+// The settings window's content: the two tabs, OK and Cancel.
+class CSettingsComponent : public juce::Component, private juce::Button::Listener
+{
+public:
+    // width and height are the window's, from which the children are placed.
+    CSettingsComponent (CMainComponent* owner, int width, int height);
+    ~CSettingsComponent() override;
+
+    CSettingsTabbedComponent* getTabs() const { return tabs.get(); }
+    juce::TextButton* getOkButton() const { return okButton.get(); }
+    juce::TextButton* getCancelButton() const { return cancelButton.get(); }
+
+    // OK applies every page that was opened, then closes; Cancel closes.
+    void buttonClicked (juce::Button* button) override;
+
+private:
+    void close (int result);
+
+    CMainComponent* owner;
+    std::unique_ptr<CSettingsTabbedComponent> tabs;
+    std::unique_ptr<juce::TextButton> okButton;
+    std::unique_ptr<juce::TextButton> cancelButton;
+    bool applied = false;
+};

@@ -1,0 +1,58 @@
+#include "CSettingsWindow.h"
+
+#include "CSettingsComponent.h"
+
+#include "app/Alerts.h"
+#include "editor/CMainComponent.h"
+#include "platform/ScreenInfo.h"
+
+namespace
+{
+bool hasDisplay()
+{
+    return CService<CScreenInfo>::get().getPrimaryDisplayArea().has_value();
+}
+} // namespace
+
+CSettingsWindow::CSettingsWindow (CMainComponent* owner)
+    // Without a display there is no desktop to put it on; tests drive it all the same.
+    : juce::DialogWindow ("Tev Varnok - Settings", juce::Colour (176, 196, 222), false, hasDisplay())
+{
+    setResizable (false, false);
+    setSize (windowWidth, windowHeight);
+
+    settings = createChecked<CSettingsComponent> (false, owner, windowWidth, windowHeight);
+    if (settings != nullptr)
+        setContentOwned (settings, false);
+
+    setWantsKeyboardFocus (true);
+
+    // Over the window it was opened from, rather than in a corner of the screen.
+    if (hasDisplay())
+        if (owner != nullptr)
+            if (auto* top = owner->getTopLevelComponent(); top != nullptr && top->isOnDesktop())
+                centreAroundComponent (top, windowWidth, windowHeight);
+}
+
+CSettingsWindow::~CSettingsWindow()
+{
+    clearContentComponent();
+}
+
+void CSettingsWindow::finish (int resultToReturn)
+{
+    result = resultToReturn;
+    finished = true;
+    exitModalState (resultToReturn);
+}
+
+void CSettingsWindow::minimisationStateChanged (bool isNowMinimised)
+{
+    if (isNowMinimised && juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        setMinimised (false);
+}
+
+void CSettingsWindow::closeButtonPressed()
+{
+    finish (0);
+}

@@ -1,0 +1,145 @@
+#include "CTevSettingsComponent.h"
+
+#include "app/Alerts.h"
+#include "editor/CMainComponent.h"
+#include "platform/MidiDevices.h"
+
+namespace
+{
+juce::TextLayout layoutIntro (const juce::String& text, int width)
+{
+    juce::AttributedString attributed;
+    attributed.setJustification (juce::Justification::topLeft);
+    attributed.append (TRANS (text), juce::Font (15.0f), juce::Colours::black);
+    juce::TextLayout layout;
+    layout.createLayout (attributed, (float) width);
+    return layout;
+}
+
+// The pages are pale: their captions are dark.
+void darken (juce::Component& component)
+{
+    component.setColour (juce::Label::textColourId, juce::Colours::black);
+    component.setColour (juce::GroupComponent::textColourId, juce::Colours::black);
+    component.setColour (juce::GroupComponent::outlineColourId, juce::Colour (128, 128, 128));
+}
+
+void fillDeviceCombo (juce::ComboBox& combo, const juce::StringArray& names, int selectedIndex)
+{
+    combo.setTextWhenNothingSelected (TRANS ("Please select a device"));
+    combo.setTextWhenNoChoicesAvailable (TRANS ("No devices available"));
+    for (int k = 0; k < names.size(); ++k)
+        combo.addItem (names[k], k + 1);
+    if (juce::isPositiveAndBelow (selectedIndex, names.size()))
+        combo.setSelectedItemIndex (selectedIndex, juce::dontSendNotification);
+}
+} // namespace
+
+CTevSettingsComponent::CTevSettingsComponent (CMainComponent* ownerToUse, int w, int h) : owner (ownerToUse)
+{
+    setSize (w, h);
+    introText = layoutIntro ("Please configure your Control Tev.", w - 8);
+
+    auto* console = owner != nullptr ? owner->getConsole() : nullptr;
+
+    midiGroup.reset (createChecked<juce::GroupComponent> (false, "MidiGroup", TRANS ("Midi Ports")));
+    if (midiGroup != nullptr)
+    {
+        darken (*midiGroup);
+        midiGroup->setBounds (4, 60, w - 8, 78);
+        addAndMakeVisible (*midiGroup);
+
+        inLabel.reset (createChecked<juce::Label> (false, "In Label", TRANS ("In")));
+        if (inLabel != nullptr)
+        {
+            darken (*inLabel);
+            inLabel->setBounds (4, 22, 40, 20);
+            midiGroup->addAndMakeVisible (*inLabel);
+        }
+        outLabel.reset (createChecked<juce::Label> (false, "Out Label", TRANS ("Out")));
+        if (outLabel != nullptr)
+        {
+            darken (*outLabel);
+            outLabel->setBounds (4, 48, 40, 20);
+            midiGroup->addAndMakeVisible (*outLabel);
+        }
+
+        auto& devices = getMidiDevices();
+        inCombo.reset (createChecked<juce::ComboBox> (false, "In Combo"));
+        if (inCombo != nullptr)
+        {
+            inCombo->setBounds (50, 22, w - 66, 20);
+            fillDeviceCombo (*inCombo, devices.getInputNames(),
+                             console != nullptr ? console->getSurfaceInputIndex() : -1);
+            midiGroup->addAndMakeVisible (*inCombo);
+        }
+        outCombo.reset (createChecked<juce::ComboBox> (false, "Out Combo"));
+        if (outCombo != nullptr)
+        {
+            outCombo->setBounds (50, 48, w - 66, 20);
+            fillDeviceCombo (*outCombo, devices.getOutputNames(),
+                             console != nullptr ? console->getSurfaceOutputIndex() : -1);
+            midiGroup->addAndMakeVisible (*outCombo);
+        }
+    }
+
+    controlsGroup.reset (createChecked<juce::GroupComponent> (false, "CtrlGroup", TRANS ("Controls")));
+    if (controlsGroup != nullptr)
+    {
+        darken (*controlsGroup);
+        controlsGroup->setBounds (4, 150, w - 8, 48);
+        addAndMakeVisible (*controlsGroup);
+
+        megaLabel.reset (createChecked<juce::Label> (false, "Mega Label", TRANS ("Shift Increment Value")));
+        if (megaLabel != nullptr)
+        {
+            darken (*megaLabel);
+            megaLabel->setBounds (4, 22, 140, 16);
+            controlsGroup->addAndMakeVisible (*megaLabel);
+        }
+        megaEdit.reset (createChecked<juce::TextEditor> (false, "Mega Edit"));
+        if (megaEdit != nullptr)
+        {
+            megaEdit->setBounds (150, 22, 45, 16);
+            megaEdit->setColour (juce::TextEditor::outlineColourId, juce::Colour (128, 128, 128));
+            megaEdit->setColour (juce::TextEditor::shadowColourId, juce::Colours::black.withAlpha (0.22f));
+            megaEdit->setInputRestrictions (maxShiftDigits, "0123456789");
+            megaEdit->setText (juce::String (console != nullptr ? console->megaIncrement : 0), false);
+            controlsGroup->addAndMakeVisible (*megaEdit);
+        }
+    }
+}
+
+CTevSettingsComponent::~CTevSettingsComponent() = default;
+
+void CTevSettingsComponent::paint (juce::Graphics& g)
+{
+    introText.draw (g, juce::Rectangle<float> (4.0f, 20.0f, (float) getWidth() - 8.0f, 40.0f));
+}
+
+int CTevSettingsComponent::resolveDevice (const juce::ComboBox& combo, const juce::StringArray& namesNow)
+{
+    const int index = combo.getSelectedItemIndex();
+    if (index < 0)
+        return -1;
+    const auto name = combo.getItemText (index);
+    // Devices may have come or gone while the window was open: the name the user saw decides.
+    if (namesNow[index] == name)
+        return index;
+    return namesNow.indexOf (name);
+}
+
+void CTevSettingsComponent::apply()
+{
+    auto* console = owner != nullptr ? owner->getConsole() : nullptr;
+    if (console == nullptr)
+        return;
+
+    auto& devices = getMidiDevices();
+    if (inCombo != nullptr)
+        console->openSurfaceInput (resolveDevice (*inCombo, devices.getInputNames()));
+    if (outCombo != nullptr)
+        console->openSurfaceOutput (resolveDevice (*outCombo, devices.getOutputNames()));
+    if (megaEdit != nullptr)
+        console->megaIncrement = megaEdit->getText().getIntValue();
+}

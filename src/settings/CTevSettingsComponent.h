@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class CMainComponent;
+
+// The "Control Tev" page: the surface's MIDI ports and the step of a shifted Kivo turn.
+class CTevSettingsComponent : public juce::Component
+{
+public:
+    static constexpr int maxShiftDigits = 5;
+
+    CTevSettingsComponent (CMainComponent* owner, int width, int height);
+    ~CTevSettingsComponent() override;
+
+    void paint (juce::Graphics& g) override;
+
+    // Hands the choices to the console: both ports are opened again even when unchanged.
+    void apply();
+
+    juce::ComboBox* getInCombo() const { return inCombo.get(); }
+    juce::ComboBox* getOutCombo() const { return outCombo.get(); }
+    juce::TextEditor* getMegaEdit() const { return megaEdit.get(); }
+
+    // The device a combo box stands for in the current device list: its own index while that
+    // still names the same device, else the first device of that name, else -1.
+    static int resolveDevice (const juce::ComboBox& combo, const juce::StringArray& namesNow);
+
+private:
+    CMainComponent* owner;
+    juce::TextLayout introText;
+    std::unique_ptr<juce::GroupComponent> midiGroup;
+    std::unique_ptr<juce::Label> inLabel, outLabel;
+    std::unique_ptr<juce::ComboBox> inCombo, outCombo;
+    std::unique_ptr<juce::GroupComponent> controlsGroup;
+    std::unique_ptr<juce::Label> megaLabel;
+    std::unique_ptr<juce::TextEditor> megaEdit;
+};
