@@ -132,7 +132,7 @@ CDisplayTabComp::~CDisplayTabComp()
 
 void CDisplayTabComp::resized()
 {
-    const int w = getWidth() - 8;
+    const int w = juce::jmax (0, getWidth() - 8);
     auto size = [w] (juce::Component* box, int height)
     {
         if (box != nullptr)

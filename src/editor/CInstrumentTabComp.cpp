@@ -167,7 +167,7 @@ CInstrumentTabComp::~CInstrumentTabComp()
 
 void CInstrumentTabComp::resized()
 {
-    const int w = getWidth() - 8;
+    const int w = juce::jmax (0, getWidth() - 8);
     if (deviceGroup != nullptr)
     {
         deviceGroup->setSize (w, 398);
