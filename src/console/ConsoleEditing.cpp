@@ -224,6 +224,9 @@ void CConsole::updateEditorSelection()
     const auto* plain = editCopy->findGroup (n);
     const int row = controlnumber::rowOf (n);
     auto inRun = [&] (int i) { return i >= 1 && set.isSelected (i) && controlnumber::rowOf (i) == row; };
+    // A control outside any group may join P; one of another group may not.
+    auto inOtherGroup = [&] (int i)
+    { return editCopy->findGroup (i) != nullptr && editCopy->findGroup (i) != plain; };
 
     // Whether the selected run around n could become one plain group: it must not reach into
     // another group, nor cover the whole row (that would be a bank).
@@ -234,7 +237,7 @@ void CConsole::updateEditorSelection()
         bool foreign = false;
         for (int i = n - 1; inRun (i); --i)
         {
-            if (editCopy->findGroup (i) != plain)
+            if (inOtherGroup (i))
             {
                 foreign = true;
                 break;
@@ -249,7 +252,7 @@ void CConsole::updateEditorSelection()
         else
             for (int i = n + 1; inRun (i); ++i)
             {
-                if ((rowStart && isLastOfRow (i)) || editCopy->findGroup (i) != plain)
+                if ((rowStart && isLastOfRow (i)) || inOtherGroup (i))
                 {
                     canGroup = false;
                     break;

@@ -217,6 +217,7 @@ bool CConsole::showLayout (int index, int start, bool lower, bool askToSave, boo
                 editedLayoutIndex = editCopy != nullptr ? index : -1;
             }
             start = 0;
+            updateEditorSelection(); // the editor must let go of the old copy's records
         }
 
         if (editCopy == nullptr)

@@ -132,7 +132,18 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad)
             }
     }
 
-    // The editor tabs are not built yet; their area (getTabsArea) stays empty.
+    tabs = createChild<CMainTabbedComp> (console.get());
+    if (tabs != nullptr)
+    {
+        tabs->setBounds (runWidth + 2, 184, 418, 529);
+        // What the Display tab makes or removes stays in the remembered selection.
+        tabs->onGroupsChanged = [this] (CDisplayGroup* group, CDisplayGroup* bank)
+        {
+            selection.group = group;
+            selection.bank = bank;
+        };
+        addAndMakeVisible (*tabs);
+    }
 
     tooltipWindow = createChild<juce::TooltipWindow> (this, 700);
 
@@ -168,6 +179,7 @@ CMainComponent::~CMainComponent()
     layoutList.reset();
     settingsWindow = nullptr; // owned by whoever runs it
     layoutGroup.reset();
+    tabs.reset(); // its contents point into the console's working copy
     tooltipWindow.reset();
     layoutCombo.reset();
     settingsButton.reset();
@@ -182,7 +194,7 @@ bool CMainComponent::hasEditorChildren() const
 {
     return layoutGroup != nullptr && layoutList != nullptr && upButton != nullptr && downButton != nullptr &&
            newButton != nullptr && openButton != nullptr && saveButton != nullptr &&
-           saveAsButton != nullptr && removeButton != nullptr;
+           saveAsButton != nullptr && removeButton != nullptr && tabs != nullptr;
 }
 
 juce::Rectangle<int> CMainComponent::getTabsArea() const
@@ -207,6 +219,7 @@ void CMainComponent::resized()
     upButton->setTopLeftPosition (openButton->getX() - upButton->getWidth() - 8, 66);
     downButton->setTopLeftPosition (upButton->getX(), 98);
     layoutList->setSize (juce::jmax (0, upButton->getX() - layoutList->getX() - 8), 136);
+    tabs->setBounds (getTabsArea());
 }
 
 // ---- Modes ----
@@ -379,7 +392,11 @@ void CMainComponent::showLayoutIndex (int index)
 void CMainComponent::showLayoutCaption (const CLayout* layout, int page, bool updateTabs)
 {
     if (updateTabs)
-        selection.page = page; // the Display tab shows this page's caption once it exists
+    {
+        selection.page = page;
+        if (tabs != nullptr)
+            tabs->showPageCaption (page);
+    }
 
     if (layout == nullptr || page <= 0 || layoutCombo == nullptr)
         return;
@@ -402,7 +419,8 @@ bool CMainComponent::canClose()
 
 void CMainComponent::refreshInstrumentTree()
 {
-    // The Assignments tab rebuilds its tree here once it exists.
+    if (tabs != nullptr)
+        tabs->rebuildTree();
 }
 
 void CMainComponent::rebindLayouts()
@@ -423,12 +441,16 @@ void CMainComponent::setSelection (CControl* control, CDisplayGroup* group, CDis
     selection.control = control;
     selection.group = group;
     selection.bank = bank;
+    if (tabs != nullptr)
+        tabs->setSelection (control, group, bank);
 }
 
 void CMainComponent::setSelectionFlags (bool canGroup, bool controlSelected)
 {
     selection.canGroup = canGroup;
     selection.controlSelected = controlSelected;
+    if (tabs != nullptr)
+        tabs->setSelectionFlags (canGroup, controlSelected);
 }
 
 // ---- List box ----

@@ -2,6 +2,7 @@
 
 #include "console/CConsole.h"
 #include "console/CConsoleListener.h"
+#include "editor/CMainTabbedComp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -75,6 +76,7 @@ public:
     int getUntitledCounter() const { return untitledCounter; }
     // Where the editor tabs go in edit mode.
     juce::Rectangle<int> getTabsArea() const;
+    CMainTabbedComp* getTabs() const { return tabs.get(); }
 
     // Component.
     void resized() override;
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<juce::ListBox> layoutList;
     std::unique_ptr<juce::ArrowButton> upButton, downButton;
     std::unique_ptr<juce::TextButton> newButton, openButton, saveButton, saveAsButton, removeButton;
+    std::unique_ptr<CMainTabbedComp> tabs;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     juce::Component* settingsWindow = nullptr;
 

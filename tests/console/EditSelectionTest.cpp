@@ -192,7 +192,8 @@ TEST (EditSelection, GroupingIsPossibleForARunWithinOneRowAndGroup)
         { "the whole row from the middle", { 1, 2, 3, 4, 5, 6, 7, 8 }, 4, false },
         { "reaching into a group", { 17, 18 }, 17, false },
         { "within that group", { 18, 19 }, 19, true },
-        { "from inside the group out", { 19, 20, 21 }, 20, false },
+        { "from inside the group onto free controls", { 17, 18, 19 }, 18, true },
+        { "from one group into the next", { 20, 21 }, 21, false },
         { "neighbours not selected", { 2, 4 }, 2, false },
         { "across rows", { 8, 9 }, 9, false },
     };
@@ -202,6 +203,7 @@ TEST (EditSelection, GroupingIsPossibleForARunWithinOneRowAndGroup)
         SCOPED_TRACE (c.name);
         CEditHarness h ({ 2, 3, 18 });
         h.copy().addGroup (18, 3); // 18-20
+        h.copy().addGroup (21, 2); // 21-22
         for (const int n : c.selection)
             h.copy().selection.addToSelection (n);
         h.copy().selectedControl = c.selected;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "CInstTreeView.h"
+#include "CTabComp.h"
+
+#include <memory>
+
+class CControl;
+class CInstrument;
+struct CParam;
+
+// The editor tab "Assignments": the instrument tree to drag parameters from, the instrument and
+// parameter selected in it or assigned to the selected control, the instrument's MIDI output and
+// default channel, and the selected control's default value and channel.
+class CInstrumentTabComp : public CTabComp, public juce::ComboBox::Listener
+{
+public:
+    explicit CInstrumentTabComp (CConsole* console);
+    ~CInstrumentTabComp() override;
+
+    void setControl (CControl* control);
+    void showInstrument (CInstrument* instrument, const CParam* parameter);
+    void rebuildTree();
+
+    CConsole* getConsole() const { return console; }
+    CControl* getControl() const { return control; }
+    CInstrument* getInstrument() const { return instrument; }
+    const CParam* getParameter() const { return parameter; }
+    CInstTreeView* getTree() const { return tree; }
+    CInstTreeViewItem* getRootItem() const { return rootItem.get(); }
+
+    // Component.
+    void resized() override;
+    void paintOverChildren (juce::Graphics& g) override;
+
+    // Listeners.
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+private:
+    void changeDefaultChannel();
+    void changeDefaultValue();
+
+    CControl* control = nullptr;
+    CInstrument* instrument = nullptr;
+    const CParam* parameter = nullptr;
+    std::unique_ptr<CInstTreeViewItem> rootItem;
+
+    juce::GroupComponent* deviceGroup = nullptr;
+    CInstTreeView* tree = nullptr;
+    juce::Label *manufacturerLabel = nullptr, *deviceLabel = nullptr, *midiOutLabel = nullptr,
+                *defaultChannelLabel = nullptr;
+    juce::TextEditor *manufacturerEdit = nullptr, *deviceEdit = nullptr;
+    juce::ComboBox *midiOutCombo = nullptr, *defaultChannelCombo = nullptr;
+
+    juce::GroupComponent* paramGroup = nullptr;
+    juce::TextEditor *nameEdit = nullptr, *messageEdit = nullptr, *minimumEdit = nullptr,
+                     *maximumEdit = nullptr;
+
+    juce::GroupComponent* controlGroup = nullptr;
+    juce::TextEditor* defaultEdit = nullptr;
+    juce::ComboBox* channelCombo = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (CInstrumentTabComp)
+};
