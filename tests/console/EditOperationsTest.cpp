@@ -177,13 +177,15 @@ TEST (EditDrop, KivosMoveOrCopyTheSelectionOntoTheTarget)
     struct Case
     {
         const char* name;
-        int dropMods;
+        int pressMods, dropMods;
         std::set<int> records;
     };
     const Case cases[] = {
-        { "plain drag moves", 0, { 5, 9, 10, 11 } },
-        { "Ctrl copies", ctrl, { 1, 2, 3, 5, 9, 10, 11 } },
-        { "Shift copies", shift, { 1, 2, 3, 5, 9, 10, 11 } },
+        { "plain drag moves", 0, 0, { 5, 9, 10, 11 } },
+        { "Ctrl at the drop copies", 0, ctrl, { 1, 2, 3, 5, 9, 10, 11 } },
+        { "Shift at the drop copies", 0, shift, { 1, 2, 3, 5, 9, 10, 11 } },
+        // Ctrl on a selected control would deselect it at mouse-up; a drag keeps all three.
+        { "Ctrl press and drag copies all", ctrl, ctrl, { 1, 2, 3, 5, 9, 10, 11 } },
     };
     for (const auto& c : cases)
     {
@@ -198,7 +200,8 @@ TEST (EditDrop, KivosMoveOrCopyTheSelectionOntoTheTarget)
         const auto* source2 = h.copy().findControl (2);
         const auto display2 = source2->Display1;
 
-        mouse.press (h.kivoCentre (1));
+        mouse.press (h.kivoCentre (1), Mods (c.pressMods));
+        EXPECT_TRUE (h.console->pendingClick);
         mouse.dragTo (h.kivoCentre (9), Mods (c.dropMods));
         EXPECT_EQ (h.console->dragHoverControl, 9);
         EXPECT_FALSE (h.console->pendingClick) << "a drag is no click";
