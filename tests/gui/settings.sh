@@ -37,10 +37,19 @@ click_at "$main" 55 47 # "Settings…"
 settings=$(wait_for_window '^Tev Varnok - Settings$' 10) || fail "no settings window"
 sleep 0.5
 
-click_at "$settings" 246 157 # "In": its menu, then the second port
-click_at "$settings" 106 196
-click_at "$settings" 246 183 # "Out" likewise
-click_at "$settings" 106 222
+# pick WINDOW DX DY K: opens the combo box at that offset and picks item K of its menu, by the
+# menu's own place (it opens where there is room, and late on a busy machine).
+pick() {
+    click_at "$1" "$2" "$3"
+    local menu
+    menu=$(wait_for_window '^menu$' 10) || fail "no menu for the combo box at $2,$3"
+    sleep 0.2
+    click_at "$menu" 40 $(( 20 * $4 - 10 ))
+    gone '^menu$' || fail "the menu stayed open"
+}
+
+pick "$settings" 246 157 2 # "In": the second port
+pick "$settings" 246 183 2 # "Out" likewise
 click_at "$settings" 186 244 # the Shift step: select all, type (the letter is refused)
 xdotool key ctrl+a
 xdotool type --delay 30 "2x5"
