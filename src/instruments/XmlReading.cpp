@@ -2,17 +2,29 @@
 
 #include "app/Alerts.h"
 
+#include <vector>
+
 namespace xmlread
 {
 namespace
 {
-// An upper bound of the element nesting, from a light scan that knows comments, CDATA,
-// processing instructions, declarations and quoted attribute values.
-int nestingDepth (const juce::String& text)
+struct CDocumentScan
 {
-    int depth = 0, deepest = 0;
+    int deepest = 0;
+    // Processing instructions inside the root element, [start, end) each.
+    std::vector<std::pair<juce::String::CharPointerType, juce::String::CharPointerType>> instructions;
+};
+
+// An upper bound of the element nesting, and where the processing instructions inside elements
+// are, from a light scan that knows comments, CDATA, processing instructions, declarations and
+// quoted attribute values.
+CDocumentScan scanDocument (const juce::String& text)
+{
+    CDocumentScan scan;
+    int depth = 0;
     auto p = text.getCharPointer();
 
+    // True when the terminator was found.
     auto skipPast = [&p] (const char* terminator)
     {
         const auto length = (int) std::strlen (terminator);
@@ -21,10 +33,11 @@ int nestingDepth (const juce::String& text)
             if (p.compareUpTo (juce::CharPointer_ASCII (terminator), length) == 0)
             {
                 p += length;
-                return;
+                return true;
             }
             ++p;
         }
+        return false;
     };
 
     while (! p.isEmpty())
@@ -35,13 +48,17 @@ int nestingDepth (const juce::String& text)
             continue;
         }
 
+        const auto tagStart = p;
         ++p;
         if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
             skipPast ("-->");
         else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
             skipPast ("]]>");
         else if (*p == '?')
-            skipPast ("?>");
+        {
+            if (skipPast ("?>") && depth > 0)
+                scan.instructions.emplace_back (tagStart, p);
+        }
         else if (*p == '!')
             skipPast (">");
         else if (*p == '/')
@@ -67,10 +84,25 @@ int nestingDepth (const juce::String& text)
                 previous = c;
             }
             if (previous != '/')
-                deepest = juce::jmax (deepest, ++depth);
+                scan.deepest = juce::jmax (scan.deepest, ++depth);
         }
     }
-    return deepest;
+    return scan;
+}
+
+// The framework's parser never returns from a processing instruction inside an element that is
+// followed by text. They carry nothing the program reads, so the parser is given the text
+// without them.
+juce::String withoutInstructions (const juce::String& text, const CDocumentScan& scan)
+{
+    juce::String result;
+    auto from = text.getCharPointer();
+    for (const auto& [start, end] : scan.instructions)
+    {
+        result += juce::String (from, start);
+        from = end;
+    }
+    return result + juce::String (from);
 }
 } // namespace
 
@@ -84,14 +116,15 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
         return nullptr;
     }
 
-    if (nestingDepth (text) > maxNestingDepth)
+    const auto scan = scanDocument (text);
+    if (scan.deepest > maxNestingDepth)
     {
         error = "elements nested more than " + juce::String (maxNestingDepth) + " levels deep";
         return nullptr;
     }
 
     // Parsed from text, so that nothing in the document can make the parser read other files.
-    juce::XmlDocument document (text);
+    juce::XmlDocument document (scan.instructions.empty() ? text : withoutInstructions (text, scan));
     auto root = document.getDocumentElement();
     if (root == nullptr)
     {

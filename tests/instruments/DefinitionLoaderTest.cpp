@@ -1,4 +1,5 @@
 #include "instruments/XmlReading.h"
+#include "support/ChildProcess.h"
 #include "support/InstrumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,56 @@ TEST (DefinitionLoader, HostileDocumentsAreRefusedQuickly)
     CInstrument instrument;
     EXPECT_TRUE (harness.load (instrument, external));
     EXPECT_EQ (instrument.InstrumentID, "test");
+}
+
+// The framework's parser loops forever on a processing instruction inside an element followed by
+// text (found by fuzzing the definition loader). Each document is parsed in a child process with
+// an alarm, so that a regression fails instead of hanging the run.
+TEST (XmlReading, ProcessingInstructionsInsideElementsAreLeftOut)
+{
+    struct Case
+    {
+        const char* xml;
+        const char* text;     // of the root, its direct text children joined
+        const char* children; // the tags of its child elements
+        const char* attribute;
+    };
+    const Case cases[] = {
+        { "<a><?x?>t</a>", "t", "", "" },
+        { "<a>one<?pi data?>two</a>", "onetwo", "", "" },
+        { "<a><b/><?x y?> text <c/></a>", " text ", "b c", "" },
+        { "<?xml version=\"1.0\"?><a x=\"<?no?>\">v</a>", "v", "", "<?no?>" },
+        { "<a><!-- <?x?> -->t</a>", "t", "", "" },
+        { "<a><![CDATA[<?x?>]]>t</a>", "<?x?>t", "", "" },
+        { "<a><b><?x?>in b</b><?y?>after</a>", "after", "b", "" },
+    };
+
+    for (const auto& test : cases)
+    {
+        const int status = runInChild (
+            [&test]
+            {
+                ::alarm (10);
+                juce::String error;
+                const auto root = xmlread::parseText (test.xml, error);
+                if (root == nullptr)
+                    return 1;
+                juce::StringArray tags;
+                for (auto* child : root->getChildIterator())
+                    if (! child->isTextElement())
+                        tags.add (child->getTagName());
+                if (xmlread::getText (*root) != test.text || tags.joinIntoString (" ") != test.children)
+                    return 2;
+                return xmlread::getAttribute (*root, "x") == test.attribute ? 0 : 3;
+            });
+        EXPECT_EQ (status, 0) << test.xml << " (-1: hung or crashed, 1: refused, 2: content, 3: attribute)";
+    }
+
+    // And so a definition file with one loads.
+    CDefinitionHarness harness;
+    CInstrument instrument;
+    EXPECT_TRUE (harness.load (instrument, definition ("<?editor note?>\n<ParamTable/>")));
+    EXPECT_TRUE (harness.alerts().isEmpty()) << harness.alerts().joinIntoString ("\n");
 }
 
 TEST (DefinitionLoader, LargeFilesAndAbsurdNumbersLoadWithoutHarm)
