@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <sys/stat.h>
+#endif
+
 namespace xmlread
 {
 namespace
@@ -135,15 +139,32 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
     return root;
 }
 
+bool isPlainFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return false;
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+#else
+    return true;
+#endif
+}
+
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error)
 {
+    if (! isPlainFile (file))
+    {
+        error = "not a plain file";
+        return nullptr;
+    }
     return parseText (file.loadFileAsString(), error);
 }
 
 std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName)
 {
     const auto path = file.getFullPathName();
-    if (! file.existsAsFile())
+    if (! isPlainFile (file))
     {
         if (path.isNotEmpty())
             showErrorAlert (5, path);
