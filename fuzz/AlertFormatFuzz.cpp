@@ -19,8 +19,7 @@ CAlertArgs consumeArgs (FuzzedDataProvider& provider)
             args.emplace_back (provider.ConsumeIntegral<juce::int64>());
         else
         {
-            const auto text = provider.ConsumeRandomLengthString (40);
-            args.emplace_back (juce::String::createStringFromData (text.data(), (int) text.size()));
+            args.emplace_back (asText (provider.ConsumeRandomLengthString (40)));
         }
     }
     return args;
@@ -29,8 +28,7 @@ CAlertArgs consumeArgs (FuzzedDataProvider& provider)
 void anyFormat (FuzzedDataProvider& provider)
 {
     const auto args = consumeArgs (provider);
-    const auto rest = provider.ConsumeRemainingBytes<char>();
-    const auto format = juce::String::createStringFromData (rest.data(), (int) rest.size());
+    const auto format = asText (provider.ConsumeRemainingBytes<char>());
     const auto text = formatAlertText (format, args);
 
     // Each character of the format gives at most one field, each field at most its widest

@@ -26,6 +26,19 @@ public:
     size_t checksum = 0;
 };
 
+// Bytes as a text of that many characters, each byte the character of its value: every text the
+// program holds is valid, as its file reading makes it (the framework itself reads beyond an
+// invalid sequence).
+template <typename Bytes>
+juce::String asText (const Bytes& bytes)
+{
+    juce::String text;
+    text.preallocateBytes (bytes.size() * 2);
+    for (const auto byte : bytes)
+        text += (juce::juce_wchar) (unsigned char) byte;
+    return text;
+}
+
 class CIgnoringQuitter : public CApplicationQuitter
 {
 public:

@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         };
 
     // The rest is the template, read the way a definition file's text is.
-    const auto rest = provider.ConsumeRemainingBytes<char>();
-    param.Message = juce::String::createStringFromData (rest.data(), (int) rest.size());
+    param.Message = asText (provider.ConsumeRemainingBytes<char>());
 
     CParam second;
     second.ParamID = "second";

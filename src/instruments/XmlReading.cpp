@@ -12,20 +12,11 @@ namespace xmlread
 {
 namespace
 {
-struct CDocumentScan
+// An upper bound of the element nesting, from a light scan that knows comments, CDATA,
+// processing instructions, declarations and quoted attribute values.
+int nestingDepth (const juce::String& text)
 {
-    int deepest = 0;
-    // Processing instructions inside the root element, [start, end) each.
-    std::vector<std::pair<juce::String::CharPointerType, juce::String::CharPointerType>> instructions;
-};
-
-// An upper bound of the element nesting, and where the processing instructions inside elements
-// are, from a light scan that knows comments, CDATA, processing instructions, declarations and
-// quoted attribute values.
-CDocumentScan scanDocument (const juce::String& text)
-{
-    CDocumentScan scan;
-    int depth = 0;
+    int depth = 0, deepest = 0;
     auto p = text.getCharPointer();
 
     // True when the terminator was found.
@@ -52,17 +43,13 @@ CDocumentScan scanDocument (const juce::String& text)
             continue;
         }
 
-        const auto tagStart = p;
         ++p;
         if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
             skipPast ("-->");
         else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
             skipPast ("]]>");
         else if (*p == '?')
-        {
-            if (skipPast ("?>") && depth > 0)
-                scan.instructions.emplace_back (tagStart, p);
-        }
+            skipPast ("?>");
         else if (*p == '!')
             skipPast (">");
         else if (*p == '/')
@@ -88,25 +75,73 @@ CDocumentScan scanDocument (const juce::String& text)
                 previous = c;
             }
             if (previous != '/')
-                scan.deepest = juce::jmax (scan.deepest, ++depth);
+                deepest = juce::jmax (deepest, ++depth);
         }
     }
-    return scan;
+    return deepest;
 }
 
 // The framework's parser never returns from a processing instruction inside an element that is
-// followed by text. They carry nothing the program reads, so the parser is given the text
-// without them.
-juce::String withoutInstructions (const juce::String& text, const CDocumentScan& scan)
+// followed by text, and it takes them where no scan of ours can tell (a stray quote or angle
+// bracket decides). They carry nothing the program reads, so every "<?" ... "?>" is taken out
+// before parsing, also one that taking out another has joined; one without its end stays (the
+// parser then stops there). In one pass: the text may be long.
+std::string withoutInstructions (const std::string& text)
 {
-    juce::String result;
-    auto from = text.getCharPointer();
-    for (const auto& [start, end] : scan.instructions)
+    std::string result;
+    result.reserve (text.size());
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        result += juce::String (from, start);
-        from = end;
+        if (text[i] == '?' && ! result.empty() && result.back() == '<')
+        {
+            const auto end = text.find ("?>", i + 1);
+            if (end == std::string::npos)
+            {
+                result.append (text, i, std::string::npos);
+                break;
+            }
+            result.pop_back();
+            i = end + 1;
+            continue;
+        }
+        result += text[i];
     }
-    return result + juce::String (from);
+    return result;
+}
+
+// The bytes as UTF-8 text; a byte that begins no valid sequence (a file in an 8-bit encoding) is
+// read as the Latin-1 character it would be. The framework steps over invalid sequences without
+// looking for the text's end.
+juce::String decodeText (const char* bytes, size_t size)
+{
+    std::string text;
+    text.reserve (size);
+    for (size_t i = 0; i < size;)
+    {
+        const auto lead = (unsigned char) bytes[i];
+        const size_t extra = lead < 0x80                    ? 0
+                             : lead >= 0xC2 && lead <= 0xDF ? 1
+                             : lead >= 0xE0 && lead <= 0xEF ? 2
+                             : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                            : 4;
+        bool valid = extra < 4 && i + extra < size;
+        for (size_t k = 1; valid && k <= extra; ++k)
+            valid = ((unsigned char) bytes[i + k] & 0xC0) == 0x80;
+        if (lead == 0)
+            break; // the framework's texts end at a null
+        if (valid)
+        {
+            text.append (bytes + i, extra + 1);
+            i += extra + 1;
+        }
+        else
+        {
+            text += (char) (0xC0 | (lead >> 6));
+            text += (char) (0x80 | (lead & 0x3F));
+            ++i;
+        }
+    }
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 } // namespace
 
@@ -120,15 +155,17 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
         return nullptr;
     }
 
-    const auto scan = scanDocument (text);
-    if (scan.deepest > maxNestingDepth)
+    if (nestingDepth (text) > maxNestingDepth)
     {
         error = "elements nested more than " + juce::String (maxNestingDepth) + " levels deep";
         return nullptr;
     }
 
     // Parsed from text, so that nothing in the document can make the parser read other files.
-    juce::XmlDocument document (scan.instructions.empty() ? text : withoutInstructions (text, scan));
+    const auto utf8 = text.toStdString();
+    juce::XmlDocument document (utf8.find ("<?") == std::string::npos
+                                    ? text
+                                    : juce::String::fromUTF8 (withoutInstructions (utf8).c_str()));
     auto root = document.getDocumentElement();
     if (root == nullptr)
     {
@@ -158,7 +195,15 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Strin
         error = "not a plain file";
         return nullptr;
     }
-    return parseText (file.loadFileAsString(), error);
+    return parseText (readTextFile (file), error);
+}
+
+juce::String readTextFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return {};
+    return decodeText (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName)

@@ -16,6 +16,9 @@ constexpr int maxNestingDepth = 256;
 // read.
 bool isPlainFile (const juce::File& file);
 
+// A text file's content, read as UTF-8; bytes that form no valid sequence are read as Latin-1.
+juce::String readTextFile (const juce::File& file);
+
 // The document's root, or null with the parser's (or our) error text.
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& error);
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error);
