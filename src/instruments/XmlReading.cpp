@@ -162,10 +162,16 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
     }
 
     // Parsed from text, so that nothing in the document can make the parser read other files.
+    // The parser steps over the character after a malformed hexadecimal reference, so one cut
+    // off by the end of the text ("&#x") made it read past the end: a last character that is no
+    // hexadecimal digit keeps that step inside.
     const auto utf8 = text.toStdString();
-    juce::XmlDocument document (utf8.find ("<?") == std::string::npos
-                                    ? text
-                                    : juce::String::fromUTF8 (withoutInstructions (utf8).c_str()));
+    auto prepared = utf8.find ("<?") == std::string::npos
+                        ? text
+                        : juce::String::fromUTF8 (withoutInstructions (utf8).c_str());
+    if (prepared.isNotEmpty())
+        prepared += "\n";
+    juce::XmlDocument document (prepared);
     auto root = document.getDocumentElement();
     if (root == nullptr)
     {

@@ -406,6 +406,25 @@ TEST (XmlReading, BytesThatAreNoUtf8ReadAsLatin1)
     }
 }
 
+// Found by fuzzing: the framework's parser stepped past the end of a text that ends inside a
+// hexadecimal character reference (the sanitizer build sees the read). Each must be refused or
+// read, and the references that are complete still read.
+TEST (XmlReading, CharacterReferencesCutOffByTheEndStayInsideTheText)
+{
+    for (const char* text :
+         { "<I>&#x", "<I>&#x4", "<I>&#X4F", "<I>&#", "<I>&#12", "<I>&amp", "<I>&#x;", "&#x" })
+    {
+        juce::String error;
+        const auto root = xmlread::parseText (text, error);
+        EXPECT_TRUE (root == nullptr ? error.isNotEmpty() : root->hasTagName ("I")) << text;
+    }
+
+    juce::String error;
+    const auto root = xmlread::parseText ("<I>&#x41;&#66;</I>", error);
+    ASSERT_NE (root, nullptr) << error;
+    EXPECT_EQ (xmlread::getText (*root), "AB");
+}
+
 TEST (DefinitionLoader, LargeFilesAndAbsurdNumbersLoadWithoutHarm)
 {
     CDefinitionHarness harness;
