@@ -2,6 +2,7 @@
 
 #include "app/Alerts.h"
 
+#include <cctype>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
@@ -109,6 +110,42 @@ std::string withoutInstructions (const std::string& text)
     return result;
 }
 
+// The parser reads any "&name;" it does not know as the name, and parses that as elements when it
+// begins with "<"; a reference cut short there, or at the end of the text, made it read past the
+// end of its text. Only the predefined entities and complete character references are left as
+// references of characters that exist; every other "&" becomes "&amp;" and so reads as itself.
+std::string withoutStrayAmpersands (const std::string& text)
+{
+    const auto isReference = [&text] (size_t at)
+    {
+        for (const char* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+            if (text.compare (at, std::strlen (name), name) == 0)
+                return true;
+        if (at >= text.size() || text[at] != '#')
+            return false;
+        const bool hex = at + 1 < text.size() && (text[at + 1] == 'x' || text[at + 1] == 'X');
+        size_t end = at + (hex ? 2 : 1);
+        long value = 0;
+        const auto start = end;
+        while (end < text.size() && end - start < 8 &&
+               (hex ? std::isxdigit ((unsigned char) text[end]) != 0
+                    : std::isdigit ((unsigned char) text[end]) != 0))
+            value = value * (hex ? 16 : 10) + std::stol (std::string (1, text[end++]), nullptr, 16);
+        // A character that exists: no null, which would end the text, and nothing beyond Unicode.
+        return end > start && end < text.size() && text[end] == ';' && value >= 1 && value <= 0x10FFFF;
+    };
+
+    std::string result;
+    result.reserve (text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        result += text[i];
+        if (text[i] == '&' && ! isReference (i + 1))
+            result += "amp;";
+    }
+    return result;
+}
+
 // The bytes as UTF-8 text; a byte that begins no valid sequence (a file in an 8-bit encoding) is
 // read as the Latin-1 character it would be. The framework steps over invalid sequences without
 // looking for the text's end.
@@ -162,15 +199,10 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
     }
 
     // Parsed from text, so that nothing in the document can make the parser read other files.
-    // The parser steps over the character after a malformed hexadecimal reference, so one cut
-    // off by the end of the text ("&#x") made it read past the end: a last character that is no
-    // hexadecimal digit keeps that step inside.
     const auto utf8 = text.toStdString();
-    auto prepared = utf8.find ("<?") == std::string::npos
-                        ? text
-                        : juce::String::fromUTF8 (withoutInstructions (utf8).c_str());
-    if (prepared.isNotEmpty())
-        prepared += "\n";
+    const bool clean = utf8.find ("<?") == std::string::npos && utf8.find ('&') == std::string::npos;
+    const auto prepared =
+        clean ? text : juce::String::fromUTF8 (withoutStrayAmpersands (withoutInstructions (utf8)).c_str());
     juce::XmlDocument document (prepared);
     auto root = document.getDocumentElement();
     if (root == nullptr)

@@ -407,12 +407,13 @@ TEST (XmlReading, BytesThatAreNoUtf8ReadAsLatin1)
 }
 
 // Found by fuzzing: the framework's parser stepped past the end of a text that ends inside a
-// hexadecimal character reference (the sanitizer build sees the read). Each must be refused or
-// read, and the references that are complete still read.
+// hexadecimal character reference, also one inside an unknown entity's name that it parses as
+// elements (the sanitizer build sees the read). Each must be refused or read, and the references
+// that are complete still read.
 TEST (XmlReading, CharacterReferencesCutOffByTheEndStayInsideTheText)
 {
-    for (const char* text :
-         { "<I>&#x", "<I>&#x4", "<I>&#X4F", "<I>&#", "<I>&#12", "<I>&amp", "<I>&#x;", "&#x" })
+    for (const char* text : { "<I>&#x", "<I>&#x4", "<I>&#X4F", "<I>&#", "<I>&#12", "<I>&amp", "<I>&#x;",
+                              "&#x", "<I>&<r>&#x;", "<I>&<r>&#x</I>;", "<I>&#0;</I>", "<I>&#x110000;</I>" })
     {
         juce::String error;
         const auto root = xmlread::parseText (text, error);
@@ -420,9 +421,12 @@ TEST (XmlReading, CharacterReferencesCutOffByTheEndStayInsideTheText)
     }
 
     juce::String error;
-    const auto root = xmlread::parseText ("<I>&#x41;&#66;</I>", error);
+    const auto root =
+        xmlread::parseText ("<I a=\"&quot;R&D&apos;\">&#x41;&#66;&lt;&amp;&gt; R&D &nbsp; &#0;</I>", error);
     ASSERT_NE (root, nullptr) << error;
-    EXPECT_EQ (xmlread::getText (*root), "AB");
+    // Any other ampersand reads as itself.
+    EXPECT_EQ (xmlread::getText (*root), "AB<&> R&D &nbsp; &#0;");
+    EXPECT_EQ (xmlread::getAttribute (*root, "a"), "\"R&D'");
 }
 
 TEST (DefinitionLoader, LargeFilesAndAbsurdNumbersLoadWithoutHarm)
