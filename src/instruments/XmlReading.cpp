@@ -161,9 +161,17 @@ juce::String decodeText (const char* bytes, size_t size)
                              : lead >= 0xE0 && lead <= 0xEF ? 2
                              : lead >= 0xF0 && lead <= 0xF4 ? 3
                                                             : 4;
+        // Narrower second bytes after E0, ED, F0 and F4: no character may have a longer encoding
+        // (the framework copies a text's bytes into room counted for the shortest ones), nor be
+        // a surrogate or lie beyond Unicode.
+        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
         bool valid = extra < 4 && i + extra < size;
         for (size_t k = 1; valid && k <= extra; ++k)
-            valid = ((unsigned char) bytes[i + k] & 0xC0) == 0x80;
+        {
+            const auto next = (unsigned char) bytes[i + k];
+            valid = k == 1 ? next >= low && next <= high : (next & 0xC0) == 0x80;
+        }
         if (lead == 0)
             break; // the framework's texts end at a null
         if (valid)

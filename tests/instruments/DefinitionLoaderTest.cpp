@@ -374,8 +374,9 @@ TEST (XmlReading, ProcessingInstructionsInsideElementsAreLeftOut)
 }
 
 // Found by fuzzing: the framework steps over an invalid UTF-8 sequence without looking for the
-// text's end, so a file with a stray lead byte was read beyond its text. Such bytes now read as
-// the Latin-1 characters an 8-bit file means by them.
+// text's end, so a file with a stray lead byte was read beyond its text, and it copied a longer
+// encoding than a character needs into room for the shortest. Such bytes now read as the
+// Latin-1 characters an 8-bit file means by them.
 TEST (XmlReading, BytesThatAreNoUtf8ReadAsLatin1)
 {
     struct Case
@@ -389,6 +390,10 @@ TEST (XmlReading, BytesThatAreNoUtf8ReadAsLatin1)
         { "\xF0\x9F\x8E\xB9 Keys", "\xF0\x9F\x8E\xB9 Keys" }, // four bytes too
         { "Cut \xF0\x9F", "Cut \xC3\xB0\xC2\x9F" },           // a sequence cut short
         { "\xC0\xAF\xFF", "\xC3\x80\xC2\xAF\xC3\xBF" },       // bytes no UTF-8 text holds
+        // Longer encodings than a character needs, a surrogate, beyond Unicode: each byte alone.
+        { "\xE0\x98\x98", "\xC3\xA0\xC2\x98\xC2\x98" },
+        { "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80" },
+        { "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80" },
     };
     for (const auto& test : cases)
     {
