@@ -71,21 +71,21 @@ void printfLike (FuzzedDataProvider& provider)
         static const char numberConversions[] = { 'd', 'i', 'u', 'x', 'X' };
         const char conversion = isText ? 's' : provider.PickValueInArray (numberConversions);
 
-        std::string spec = "%";
+        std::string field = "%";
         if (provider.ConsumeBool())
-            spec += '-';
+            field += '-';
         if (! isText)
         {
             for (const char flag : { '+', ' ', '#', '0' })
                 if (provider.ConsumeBool())
-                    spec += flag;
+                    field += flag;
         }
         if (provider.ConsumeBool())
-            spec += std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
+            field += std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
         if (provider.ConsumeBool())
-            spec += "." + std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
-        spec += conversion;
-        format += spec;
+            field += "." + std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
+        field += conversion;
+        format += field;
 
         char printed[2 * maxFieldWidth + 64];
         if (isText)
@@ -95,13 +95,13 @@ void printfLike (FuzzedDataProvider& provider)
                 text += (c >= 0x20 && c < 0x7F) ? c : '?';
             texts.push_back (text);
             args.emplace_back (juce::String (text));
-            std::snprintf (printed, sizeof (printed), spec.c_str(), texts.back().c_str());
+            std::snprintf (printed, sizeof (printed), field.c_str(), texts.back().c_str());
         }
         else
         {
             const int value = provider.ConsumeIntegral<int>();
             args.emplace_back (value);
-            std::snprintf (printed, sizeof (printed), spec.c_str(), value);
+            std::snprintf (printed, sizeof (printed), field.c_str(), value);
         }
         expected += printed;
     }
