@@ -9,6 +9,7 @@ packages=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     fonts-dejavu-core shared-mime-info desktop-file-utils
     libgtest-dev libgmock-dev libbenchmark-dev clang-format
+    clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool imagemagick
 )
 

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite; tests that need a
-# screen run under Xvfb.
+# Installs what is needed, builds everything and runs the whole test suite twice: in a plain
+# debug build, then in a build with AddressSanitizer and UndefinedBehaviorSanitizer, where any
+# report fails the test that caused it. Tests that need a screen run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
 jobs=$(nproc)
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
+
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEV_WARNINGS_AS_ERRORS=ON
 cmake --build build/debug -j "$jobs"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --test-dir build/debug --output-on-failure -j "$jobs"
+"${xvfb[@]}" ctest --test-dir build/debug --output-on-failure -j "$jobs"
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEV_WARNINGS_AS_ERRORS=ON -DTEV_SANITIZE=ON
+cmake --build build/asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+"${xvfb[@]}" ctest --test-dir build/asan --output-on-failure -j "$jobs"

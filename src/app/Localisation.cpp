@@ -1,6 +1,7 @@
 #include "Localisation.h"
 
 #include "Alerts.h"
+#include "instruments/XmlReading.h"
 
 namespace
 {
@@ -12,7 +13,8 @@ juce::File findLocalisationFile (const juce::File& dataFolder, const juce::File&
     for (const auto& folder : { dataFolder, programFolder })
     {
         const auto candidate = folder.getChildFile (localisationFileName);
-        if (candidate.existsAsFile())
+        // A pipe or a device under the name would hold the start up.
+        if (xmlread::isPlainFile (candidate))
             return candidate;
     }
     return {};
@@ -26,6 +28,8 @@ void installLocalisation (const juce::File& file)
         return;
     }
 
-    // The table takes ownership; a failed creation installs none and texts stay untranslated.
-    juce::LocalisedStrings::setCurrentMappings (createChecked<juce::LocalisedStrings> (false, file, false));
+    // The table takes ownership; a failed creation installs none and texts stay untranslated. Read
+    // as the definitions are, so that bytes of another encoding cannot mislead the formatter.
+    juce::LocalisedStrings::setCurrentMappings (
+        createChecked<juce::LocalisedStrings> (false, xmlread::readTextFile (file), false));
 }

@@ -12,6 +12,7 @@
 #include "widgets/CWidgetHost.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,9 @@ public:
     // Surface input: the MIDI thread hands each event to the message thread and waits for it.
     void handleIncomingMidiMessage (CMidiInputPort& source, const juce::MidiMessage& message) override;
     void handleSurfaceEvent (const SurfaceEvent& event);
+    // Told of each surface event as its handling begins, on the message thread: lets tests and
+    // tools watch the hand-over's order.
+    std::function<void (const SurfaceEvent&)> surfaceEventObserver;
     void handleSwitchEvent (const SurfaceEvent& event);
     void handleKivoTurn (const SurfaceEvent& event, bool shift);
 
@@ -259,7 +263,7 @@ private:
     void pushKivo (CKivo& kivo, bool pressed);
     bool isReady();
     void sendParameterMessage (const CKivo& kivo, bool suppressRelease);
-    void closeSurfaceInput();
+    void closeSurfaceInput (bool finishHandedOver = false);
 
     CConsoleListener* listener;
     int surfaceInIndex = -1;

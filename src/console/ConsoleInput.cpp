@@ -7,13 +7,14 @@
 #include "widgets/RingValue.h"
 
 // What a MIDI thread and the events it has posted share with the console. Closed (on the message
-// thread) before the port is stopped or the console goes, so no event is handled after that and
-// no waiting MIDI thread can hold the close up.
+// thread) before the console goes, so no event is handled after that and no waiting MIDI thread
+// can hold the close up.
 struct CConsole::CInputState
 {
     explicit CInputState (CConsole& c) : console (c) {}
     CConsole& console;
     std::atomic<bool> closed { false };
+    bool handling = false; // an event of this port is being handled (message thread only)
 };
 
 namespace
@@ -38,7 +39,11 @@ void CConsole::handleIncomingMidiMessage (CMidiInputPort&, const juce::MidiMessa
         [state, event, handled]
         {
             if (! state->closed)
+            {
+                state->handling = true;
                 state->console.handleSurfaceEvent (event);
+                state->handling = false;
+            }
             handled->signal();
         });
 
@@ -47,11 +52,20 @@ void CConsole::handleIncomingMidiMessage (CMidiInputPort&, const juce::MidiMessa
             return;
 }
 
-void CConsole::closeSurfaceInput()
+void CConsole::closeSurfaceInput (bool finishHandedOver)
 {
+    // An event already handed to the message thread belongs to its port's session. When the port
+    // is only replaced, it is stopped first: the stop keeps the message loop running until the
+    // delivery in progress ends, so that event is handled. When the console closes, or the
+    // replacement comes from inside an event's handling (which the stop would wait for), events
+    // are cut off first.
+    const auto current = std::atomic_load (&inputState);
+    const bool finish = finishHandedOver && current != nullptr && ! current->handling;
+    if (finish && surfaceIn != nullptr)
+        surfaceIn->stop();
     if (auto state = std::atomic_exchange (&inputState, std::shared_ptr<CInputState>()))
         state->closed = true;
-    if (surfaceIn != nullptr)
+    if (! finish && surfaceIn != nullptr)
         surfaceIn->stop();
     surfaceIn.reset();
 }
@@ -62,7 +76,7 @@ bool CConsole::openSurfaceInput (int deviceIndex)
     if (port == nullptr)
         return surfaceIn != nullptr;
 
-    closeSurfaceInput();
+    closeSurfaceInput (true);
     surfaceIn = std::move (port);
     surfaceInIndex = deviceIndex;
     std::atomic_store (&inputState, std::make_shared<CInputState> (*this));
@@ -126,6 +140,9 @@ bool CConsole::isReady()
 
 void CConsole::handleSurfaceEvent (const SurfaceEvent& event)
 {
+    if (surfaceEventObserver)
+        surfaceEventObserver (event);
+
     switch (event.kind)
     {
         case SurfaceEvent::kindQueryReply:

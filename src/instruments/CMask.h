@@ -17,11 +17,13 @@ struct CMask
     int cstype = 0; // checksum kind: 0 plain, 1 complement
 
     // Size one-bits ending at 0-based position highestBit − 1 and running downwards; bits that
-    // would fall below bit 0 are dropped.
+    // would fall below bit 0 or above bit 15 are dropped.
     static juce::uint16 fieldBits (int highestBit, int size)
     {
-        const int low = juce::jmax (0, highestBit - size);
-        return (juce::uint16) (((1u << highestBit) - 1u) & ~((1u << low) - 1u));
+        // Clamped first: a shift by 32 or more, or by a negative count, is not defined.
+        const int high = juce::jlimit (0, 16, highestBit);
+        const int low = juce::jlimit (0, high, highestBit - size);
+        return (juce::uint16) (((1u << high) - 1u) & ~((1u << low) - 1u));
     }
 
     void deriveMasks()

@@ -2,6 +2,13 @@
 
 #include "app/Alerts.h"
 
+#include <cctype>
+#include <vector>
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <sys/stat.h>
+#endif
+
 namespace xmlread
 {
 namespace
@@ -13,6 +20,7 @@ int nestingDepth (const juce::String& text)
     int depth = 0, deepest = 0;
     auto p = text.getCharPointer();
 
+    // True when the terminator was found.
     auto skipPast = [&p] (const char* terminator)
     {
         const auto length = (int) std::strlen (terminator);
@@ -21,10 +29,11 @@ int nestingDepth (const juce::String& text)
             if (p.compareUpTo (juce::CharPointer_ASCII (terminator), length) == 0)
             {
                 p += length;
-                return;
+                return true;
             }
             ++p;
         }
+        return false;
     };
 
     while (! p.isEmpty())
@@ -72,6 +81,113 @@ int nestingDepth (const juce::String& text)
     }
     return deepest;
 }
+
+// The framework's parser never returns from a processing instruction inside an element that is
+// followed by text, and it takes them where no scan of ours can tell (a stray quote or angle
+// bracket decides). They carry nothing the program reads, so every "<?" ... "?>" is taken out
+// before parsing, also one that taking out another has joined; one without its end stays (the
+// parser then stops there). In one pass: the text may be long.
+std::string withoutInstructions (const std::string& text)
+{
+    std::string result;
+    result.reserve (text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '?' && ! result.empty() && result.back() == '<')
+        {
+            const auto end = text.find ("?>", i + 1);
+            if (end == std::string::npos)
+            {
+                result.append (text, i, std::string::npos);
+                break;
+            }
+            result.pop_back();
+            i = end + 1;
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
+}
+
+// The parser reads any "&name;" it does not know as the name, and parses that as elements when it
+// begins with "<"; a reference cut short there, or at the end of the text, made it read past the
+// end of its text. Only the predefined entities and complete character references are left as
+// references of characters that exist; every other "&" becomes "&amp;" and so reads as itself.
+std::string withoutStrayAmpersands (const std::string& text)
+{
+    const auto isReference = [&text] (size_t at)
+    {
+        for (const char* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+            if (text.compare (at, std::strlen (name), name) == 0)
+                return true;
+        if (at >= text.size() || text[at] != '#')
+            return false;
+        const bool hex = at + 1 < text.size() && (text[at + 1] == 'x' || text[at + 1] == 'X');
+        size_t end = at + (hex ? 2 : 1);
+        long value = 0;
+        const auto start = end;
+        while (end < text.size() && end - start < 8 &&
+               (hex ? std::isxdigit ((unsigned char) text[end]) != 0
+                    : std::isdigit ((unsigned char) text[end]) != 0))
+            value = value * (hex ? 16 : 10) + std::stol (std::string (1, text[end++]), nullptr, 16);
+        // A character that exists: no null, which would end the text, and nothing beyond Unicode.
+        return end > start && end < text.size() && text[end] == ';' && value >= 1 && value <= 0x10FFFF;
+    };
+
+    std::string result;
+    result.reserve (text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        result += text[i];
+        if (text[i] == '&' && ! isReference (i + 1))
+            result += "amp;";
+    }
+    return result;
+}
+
+// The bytes as UTF-8 text; a byte that begins no valid sequence (a file in an 8-bit encoding) is
+// read as the Latin-1 character it would be. The framework steps over invalid sequences without
+// looking for the text's end.
+juce::String decodeText (const char* bytes, size_t size)
+{
+    std::string text;
+    text.reserve (size);
+    for (size_t i = 0; i < size;)
+    {
+        const auto lead = (unsigned char) bytes[i];
+        const size_t extra = lead < 0x80                    ? 0
+                             : lead >= 0xC2 && lead <= 0xDF ? 1
+                             : lead >= 0xE0 && lead <= 0xEF ? 2
+                             : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                            : 4;
+        // Narrower second bytes after E0, ED, F0 and F4: no character may have a longer encoding
+        // (the framework copies a text's bytes into room counted for the shortest ones), nor be
+        // a surrogate or lie beyond Unicode.
+        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        bool valid = extra < 4 && i + extra < size;
+        for (size_t k = 1; valid && k <= extra; ++k)
+        {
+            const auto next = (unsigned char) bytes[i + k];
+            valid = k == 1 ? next >= low && next <= high : (next & 0xC0) == 0x80;
+        }
+        if (lead == 0)
+            break; // the framework's texts end at a null
+        if (valid)
+        {
+            text.append (bytes + i, extra + 1);
+            i += extra + 1;
+        }
+        else
+        {
+            text += (char) (0xC0 | (lead >> 6));
+            text += (char) (0x80 | (lead & 0x3F));
+            ++i;
+        }
+    }
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& error)
@@ -91,7 +207,11 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
     }
 
     // Parsed from text, so that nothing in the document can make the parser read other files.
-    juce::XmlDocument document (text);
+    const auto utf8 = text.toStdString();
+    const bool clean = utf8.find ("<?") == std::string::npos && utf8.find ('&') == std::string::npos;
+    const auto prepared =
+        clean ? text : juce::String::fromUTF8 (withoutStrayAmpersands (withoutInstructions (utf8)).c_str());
+    juce::XmlDocument document (prepared);
     auto root = document.getDocumentElement();
     if (root == nullptr)
     {
@@ -102,15 +222,40 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
     return root;
 }
 
+bool isPlainFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return false;
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+#else
+    return true;
+#endif
+}
+
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error)
 {
-    return parseText (file.loadFileAsString(), error);
+    if (! isPlainFile (file))
+    {
+        error = "not a plain file";
+        return nullptr;
+    }
+    return parseText (readTextFile (file), error);
+}
+
+juce::String readTextFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return {};
+    return decodeText (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName)
 {
     const auto path = file.getFullPathName();
-    if (! file.existsAsFile())
+    if (! isPlainFile (file))
     {
         if (path.isNotEmpty())
             showErrorAlert (5, path);

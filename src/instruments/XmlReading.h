@@ -12,13 +12,20 @@ namespace xmlread
 // parser would expand without limit), are refused before parsing.
 constexpr int maxNestingDepth = 256;
 
+// Reading a pipe or a device could block or never end: only plain files (or links to them) are
+// read.
+bool isPlainFile (const juce::File& file);
+
+// A text file's content, read as UTF-8; bytes that form no valid sequence are read as Latin-1.
+juce::String readTextFile (const juce::File& file);
+
 // The document's root, or null with the parser's (or our) error text.
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& error);
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error);
 
 // A program file's document with the root it must have. Each problem is reported by its number
-// with the file's path: 5 no such file (unless the path is empty), 6 not readable as XML, 7 another
-// root. Null then.
+// with the file's path: 5 no such plain file (unless the path is empty), 6 not readable as XML,
+// 7 another root. Null then.
 std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName);
 
 bool hasTag (const juce::XmlElement& element, const juce::String& name);

@@ -199,8 +199,13 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
             LayoutID = xmlread::getText (*child);
     }
 
-    // Controls arrive sorted; one read later goes before earlier ones of the same number, as
-    // adding them one by one would place them, without the cost of inserting into the middle.
+    // Controls arrive sorted by their first ControlID, but a record takes its last: a record with
+    // two must still end up in its place, or it could never be found by its number.
+    std::stable_sort (read.begin(), read.end(),
+                      [] (const auto& a, const auto& b) { return a->ControlID < b->ControlID; });
+
+    // One read later goes before earlier ones of the same number, as adding them one by one would
+    // place them, without the cost of inserting into the middle.
     for (auto first = read.begin(); first != read.end();)
     {
         auto last = std::find_if (first, read.end(),

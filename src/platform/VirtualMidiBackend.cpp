@@ -167,6 +167,18 @@ bool CVirtualMidiBackend::waitUntilDelivered (int timeoutMs)
     return true;
 }
 
+std::vector<juce::MidiMessage> CVirtualMidiBackend::getUndeliveredMessages() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return undelivered;
+}
+
+int CVirtualMidiBackend::getUndeliveredCount() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return (int) undelivered.size();
+}
+
 std::vector<CVirtualMidiBackend::CSentMessage> CVirtualMidiBackend::getSentMessages() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
@@ -243,6 +255,7 @@ void CVirtualMidiBackend::deliver (const CInjection& injection, std::unique_lock
         if (isTarget (port))
             targets.push_back (port->serial);
 
+    bool reached = false;
     for (const auto serial : targets)
     {
         const auto found =
@@ -256,11 +269,14 @@ void CVirtualMidiBackend::deliver (const CInjection& injection, std::unique_lock
         if (! port.gate.enter())
             continue;
 
+        reached = true;
         lock.unlock();
         port.handler.handleIncomingMidiMessage (port, injection.message);
         port.gate.leave();
         lock.lock();
     }
+    if (! reached)
+        undelivered.push_back (injection.message);
 }
 
 void CVirtualMidiBackend::closeInput (const CInputPort& port)

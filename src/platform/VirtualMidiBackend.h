@@ -50,6 +50,11 @@ public:
     // Not from inside a handler.
     bool waitUntilDelivered (int timeoutMs);
 
+    // Injections that found no started port of their device when they were delivered, and so
+    // reached no handler: what a device sends while no program listens.
+    std::vector<juce::MidiMessage> getUndeliveredMessages() const;
+    int getUndeliveredCount() const;
+
     std::vector<CSentMessage> getSentMessages() const;
     void clearSentMessages();
     void setSendObserver (CSendObserver observer);
@@ -86,6 +91,7 @@ private:
     int nextSerial = 0;
     std::deque<CInjection> queue;
     bool delivering = false;
+    std::vector<juce::MidiMessage> undelivered;
     bool quitting = false;
     std::vector<CSentMessage> sent;
     CSendObserver sendObserver;

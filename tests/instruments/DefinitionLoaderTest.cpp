@@ -1,4 +1,5 @@
 #include "instruments/XmlReading.h"
+#include "support/ChildProcess.h"
 #include "support/InstrumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,138 @@ TEST (DefinitionLoader, HostileDocumentsAreRefusedQuickly)
     CInstrument instrument;
     EXPECT_TRUE (harness.load (instrument, external));
     EXPECT_EQ (instrument.InstrumentID, "test");
+}
+
+// The framework's parser loops forever on a processing instruction inside an element followed by
+// text (found by fuzzing the definition loader). Each document is parsed in a child process with
+// an alarm, so that a regression fails instead of hanging the run.
+TEST (XmlReading, ProcessingInstructionsInsideElementsAreLeftOut)
+{
+    struct Case
+    {
+        const char* xml;
+        const char* text;     // of the root, its direct text children joined; null: may be refused
+        const char* children; // the tags of its child elements
+        const char* attribute;
+    };
+    const Case cases[] = {
+        { "<a><?x?>t</a>", "t", "", "" },
+        { "<a>one<?pi data?>two</a>", "onetwo", "", "" },
+        { "<a><b/><?x y?> text <c/></a>", " text ", "b c", "" },
+        // Taken out wherever they stand: no scan could tell every place the parser takes one.
+        { "<?xml version=\"1.0\"?><a x=\"<?no?>\">v</a>", "v", "", "" },
+        { "<a><!-- <?x?> -->t</a>", "t", "", "" },
+        { "<a><![CDATA[<?x?>]]>t</a>", "t", "", "" },
+        { "<a>< \"<?x?>t</a>", nullptr, "", "" }, // refused, as long as it returns
+        { "<a><<?"
+          "?>?x?>t</a>",
+          "t", "", "" }, // the first taken out joins the second
+        { "<a><?unended t</a>", nullptr, "", "" },
+        { "<a><b><?x?>in b</b><?y?>after</a>", "after", "b", "" },
+    };
+
+    for (const auto& test : cases)
+    {
+        const int status = runInChild (
+            [&test]
+            {
+                ::alarm (10);
+                juce::String error;
+                const auto root = xmlread::parseText (test.xml, error);
+                if (test.text == nullptr)
+                    return 0;
+                if (root == nullptr)
+                    return 1;
+                juce::StringArray tags;
+                for (auto* child : root->getChildIterator())
+                    if (! child->isTextElement())
+                        tags.add (child->getTagName());
+                if (xmlread::getText (*root) != test.text || tags.joinIntoString (" ") != test.children)
+                    return 2;
+                return xmlread::getAttribute (*root, "x") == test.attribute ? 0 : 3;
+            });
+        EXPECT_EQ (status, 0) << test.xml << " (-1: hung or crashed, 1: refused, 2: content, 3: attribute)";
+    }
+
+    // A definition the fuzzer made, where a stray quote hid one from the scan that came first.
+    const int fuzzed = runInChild (
+        []
+        {
+            ::alarm (10);
+            CScriptedServices services;
+            CInstrument instrument;
+            instrument.loadDefinition (
+                juce::File (TEV_FIXTURES_DIR).getChildFile ("fuzz/instruction-in-text.tevi"));
+            return services.alertCodes().empty() ? 1 : 0;
+        });
+    EXPECT_EQ (fuzzed, 0);
+
+    // And so a definition file with one loads.
+    CDefinitionHarness harness;
+    CInstrument instrument;
+    EXPECT_TRUE (harness.load (instrument, definition ("<?editor note?>\n<ParamTable/>")));
+    EXPECT_TRUE (harness.alerts().isEmpty()) << harness.alerts().joinIntoString ("\n");
+}
+
+// Found by fuzzing: the framework steps over an invalid UTF-8 sequence without looking for the
+// text's end, so a file with a stray lead byte was read beyond its text, and it copied a longer
+// encoding than a character needs into room for the shortest. Such bytes now read as the
+// Latin-1 characters an 8-bit file means by them.
+TEST (XmlReading, BytesThatAreNoUtf8ReadAsLatin1)
+{
+    struct Case
+    {
+        const char* bytes; // the manufacturer's name in the file
+        const char* name;  // as read, in UTF-8
+    };
+    const Case cases[] = {
+        { "Caf\xE9", "Caf\xC3\xA9" },                         // Latin-1
+        { "Caf\xC3\xA9", "Caf\xC3\xA9" },                     // UTF-8 stays as it is
+        { "\xF0\x9F\x8E\xB9 Keys", "\xF0\x9F\x8E\xB9 Keys" }, // four bytes too
+        { "Cut \xF0\x9F", "Cut \xC3\xB0\xC2\x9F" },           // a sequence cut short
+        { "\xC0\xAF\xFF", "\xC3\x80\xC2\xAF\xC3\xBF" },       // bytes no UTF-8 text holds
+        // Longer encodings than a character needs, a surrogate, beyond Unicode: each byte alone.
+        { "\xE0\x98\x98", "\xC3\xA0\xC2\x98\xC2\x98" },
+        { "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80" },
+        { "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80" },
+    };
+    for (const auto& test : cases)
+    {
+        CDefinitionHarness harness;
+        const auto text = definition ("").replace ("Maker", "@").toStdString();
+        const auto at = text.find ('@');
+        const std::string bytes = text.substr (0, at) + test.bytes + text.substr (at + 1) + "\xF4";
+        const auto file = harness.temp.child ("bytes.tevi");
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+        CInstrument instrument;
+        EXPECT_TRUE (instrument.loadDefinition (file)) << test.name;
+        EXPECT_EQ (instrument.ManufacturerName, juce::String::fromUTF8 (test.name));
+        EXPECT_EQ (instrument.DeviceID, "d");
+    }
+}
+
+// Found by fuzzing: the framework's parser stepped past the end of a text that ends inside a
+// hexadecimal character reference, also one inside an unknown entity's name that it parses as
+// elements (the sanitizer build sees the read). Each must be refused or read, and the references
+// that are complete still read.
+TEST (XmlReading, CharacterReferencesCutOffByTheEndStayInsideTheText)
+{
+    for (const char* text : { "<I>&#x", "<I>&#x4", "<I>&#X4F", "<I>&#", "<I>&#12", "<I>&amp", "<I>&#x;",
+                              "&#x", "<I>&<r>&#x;", "<I>&<r>&#x</I>;", "<I>&#0;</I>", "<I>&#x110000;</I>" })
+    {
+        juce::String error;
+        const auto root = xmlread::parseText (text, error);
+        EXPECT_TRUE (root == nullptr ? error.isNotEmpty() : root->hasTagName ("I")) << text;
+    }
+
+    juce::String error;
+    const auto root =
+        xmlread::parseText ("<I a=\"&quot;R&D&apos;\">&#x41;&#66;&lt;&amp;&gt; R&D &nbsp; &#0;</I>", error);
+    ASSERT_NE (root, nullptr) << error;
+    // Any other ampersand reads as itself.
+    EXPECT_EQ (xmlread::getText (*root), "AB<&> R&D &nbsp; &#0;");
+    EXPECT_EQ (xmlread::getAttribute (*root, "a"), "\"R&D'");
 }
 
 TEST (DefinitionLoader, LargeFilesAndAbsurdNumbersLoadWithoutHarm)

@@ -381,6 +381,29 @@ TEST (ParameterMessage, AnotherParameterSourceTakesTheValueOfItsNearestControl)
 
 // Definitions can hold any mask: whatever the geometry and value, a mask changes nothing but the
 // bits of its own field.
+// Fuzzing found that deriving the masks of a field beyond bit 31 shifted by more than the width
+// of the type. Any geometry now gives the bits that fit in 16.
+TEST (MaskBits, AnyGeometryGivesTheBitsThatFit)
+{
+    struct Case
+    {
+        int highestBit, size;
+        juce::uint16 bits;
+    };
+    const Case cases[] = {
+        { 8, 8, 0x00FF },  { 7, 7, 0x007F },  { 4, 4, 0x000F },   { 16, 16, 0xFFFF },   { 3, 5, 0x0007 },
+        { 17, 4, 0xE000 }, { 32, 8, 0x0000 }, { 40, 30, 0xFC00 }, { 255, 255, 0xFFFF }, { 0, 5, 0x0000 },
+        { 3, 0, 0x0000 },  { -1, 4, 0x0000 }, { 5, -3, 0x0000 },
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ (CMask::fieldBits (test.highestBit, test.size), test.bits)
+            << test.highestBit << ", " << test.size;
+
+    const auto wide = mask ("Data", 1, 200, 255, 200);
+    EXPECT_EQ (wide.destMask, 0xFF);
+    EXPECT_EQ (wide.sourceMask, 0xFFFF);
+}
+
 TEST (ParameterMessage, AnyMaskChangesOnlyItsOwnField)
 {
     const juce::String message ("F0 55 AA 55 AA F7");

@@ -385,6 +385,32 @@ TEST (LayoutLoad, ControlsOfTheSameNumberStandNewestFirst)
     EXPECT_EQ (channels, juce::StringArray ({ "1/3", "2/4", "2/2", "2/1" }));
 }
 
+// Found by fuzzing: files are sorted by a control's first ControlID while the control takes its
+// last, so a control with two stood out of order, could not be found by its number and had no page.
+TEST (LayoutLoad, AControlWithTwoControlIDsTakesItsPlaceByTheLast)
+{
+    CLayoutHarness harness;
+    CLayout layout;
+    const auto twice = "<Control><ControlID/><ControlID>41</ControlID><InstrumentID>synth</InstrumentID>"
+                       "<ParamID>pan</ParamID><Channel>0</Channel></Control>";
+    const auto backwards = "<Control><ControlID>90</ControlID><ControlID>3</ControlID><InstrumentID>synth"
+                           "</InstrumentID><ParamID>vol</ParamID><Channel>0</Channel></Control>";
+    ASSERT_TRUE (
+        harness.loadLayout (layout, layoutXml (juce::String (twice) + controlXml (37, "synth", "vol") +
+                                               backwards + controlXml (5, "synth", "hold"))));
+
+    juce::StringArray order;
+    for (const auto& control : layout.getControls())
+        order.add (juce::String (control->ControlID) + "/" + control->ParamID);
+    EXPECT_EQ (order, juce::StringArray ({ "3/vol", "5/hold", "37/vol", "41/pan" }));
+    for (const int n : { 3, 5, 37, 41 })
+    {
+        ASSERT_NE (layout.findControl (n), nullptr) << n;
+        EXPECT_EQ (layout.findControl (n)->ControlID, n);
+    }
+    EXPECT_EQ (layout.getNumPages(), 2);
+}
+
 TEST (LayoutLoad, ManyControlsLoadInOnePass)
 {
     CLayoutHarness harness;

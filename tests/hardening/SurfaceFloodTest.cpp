@@ -1,0 +1,232 @@
+// The surface floods the console with Kivo turns as fast as the virtual backend delivers them,
+// while the message thread switches the shown layout and applies other surface ports the way the
+// settings window does. Every turn the program was given must be handled once, in order; the run
+// prints its figures (flood_events, flood_undelivered, flood_lost, flood_out_of_order,
+// flood_rss_growth_mb) for the record.
+#include "support/ConsoleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace juce
+{
+// The step of the framework's own message loop: dispatches what is there or waits for it.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr int floodEvents = 100000;
+// A turn says where it stands in the flood by its Kivo and its step: 32 Kivos times 30 steps
+// (1..15 either way) make a sequence of 960 that repeats.
+constexpr int sequenceLength = 32 * 30;
+// Far fewer than half the sequence, so that a turn ahead of the one expected is told from one
+// behind it.
+constexpr int maxOnTheWay = 8;
+
+juce::MidiMessage turnNumber (int n)
+{
+    const int kivo = n % 32;
+    const int stepIndex = (n / 32) % 30;
+    const int value = stepIndex < 15 ? stepIndex + 1 : 0x40 | (stepIndex - 14);
+    return juce::MidiMessage (0xB0, kivo, value);
+}
+
+int sequenceOf (const SurfaceEvent& event)
+{
+    const int stepIndex = event.value > 0 ? event.value - 1 : 14 - event.value;
+    return stepIndex * 32 + event.number;
+}
+
+bool isTurn (const juce::MidiMessage& message)
+{
+    return message.getRawDataSize() == 3 && message.getRawData()[0] == 0xB0;
+}
+
+double residentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (statm);
+    }
+    return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+juce::String layoutOf (const juce::String& param, const juce::String& id)
+{
+    juce::String controls;
+    for (int n = 1; n <= 32; ++n)
+        controls += controlXml (n, "keys", param);
+    return layoutXml (controls, id);
+}
+
+struct FloodFigures
+{
+    int events = 0, undelivered = 0, handled = 0, lost = 0, outOfOrder = 0;
+    int layoutSwitches = 0, portChanges = 0;
+    double rssGrowthMb = 0;
+    bool finished = false;
+};
+
+FloodFigures runFlood()
+{
+    CConsoleHarness h;
+    // A second device of each kind under the surface's name: the ports applied alternate between
+    // them, as when the surface is plugged in again elsewhere.
+    const int secondInput = h.devices.addInput ("Tev");
+    const int secondOutput = h.devices.addOutput ("Tev");
+    const std::pair<const char*, const char*> layouts[] = { { "a", "vol" },
+                                                            { "b", "spread" },
+                                                            { "c", "vol" } };
+    for (const auto& [name, param] : layouts)
+        h.showLayoutXml (layoutOf (param, name), juce::String (name) + ".tevl");
+    h.connect();
+
+    // The surface answers every identity query on the port the console listens to.
+    const juce::uint8 reply[] = {
+        0xF0, 0x00, 0x00, 0x66, 0x17, 0x01, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xF7
+    };
+    h.devices.setSendObserver (
+        [&] (const CVirtualMidiBackend::CSentMessage& sent)
+        {
+            const auto* bytes = sent.message.getRawData();
+            if (sent.outputName == "Tev" && sent.message.getRawDataSize() == 7 && bytes[5] == 0x00)
+                h.devices.inject (h.console->getSurfaceInputIndex(),
+                                  juce::MidiMessage (reply, (int) sizeof (reply)));
+        });
+
+    FloodFigures figures;
+    figures.events = floodEvents;
+    std::atomic<int> handledTurns { 0 };
+    int expected = 0;
+    h.console->surfaceEventObserver = [&] (const SurfaceEvent& event)
+    {
+        if (event.kind != SurfaceEvent::kindKivoTurn)
+            return;
+        ++figures.handled;
+        ++handledTurns;
+        // A turn ahead of the one expected follows turns that no port took (the count tells
+        // whether any was lost); one behind it came again or too late.
+        const int sequence = sequenceOf (event);
+        const int ahead = (sequence - expected + sequenceLength) % sequenceLength;
+        if (ahead >= sequenceLength / 2)
+            ++figures.outOfOrder;
+        expected = (sequence + 1) % sequenceLength;
+    };
+
+    // While new ports are applied the surface sends nothing new, as a person pressing OK in the
+    // settings is not turning a Kivo: only the turns already on their way meet the change.
+    std::atomic<bool> injected { false }, giveUp { false }, applyingPorts { false };
+    std::thread surface (
+        [&]
+        {
+            for (int n = 0; n < floodEvents; ++n)
+            {
+                // At most a few turns on their way: memory then shows the program, not the
+                // backend's queue, and a moment without a port takes no more than these.
+                while ((applyingPorts || n - handledTurns - h.devices.getUndeliveredCount() >= maxOnTheWay) &&
+                       ! giveUp)
+                    std::this_thread::sleep_for (std::chrono::microseconds (20));
+                h.devices.inject ("Tev", turnNumber (n));
+            }
+            injected = true;
+        });
+
+    // The program's own loop waits for the next message; the tests' timed loop would sleep a
+    // millisecond whenever none is there, and measure that instead. A ticker keeps it turning
+    // when nothing else arrives.
+    std::atomic<bool> ticking { true };
+    std::thread ticker (
+        [&]
+        {
+            while (ticking)
+            {
+                juce::MessageManager::callAsync ([] {});
+                std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            }
+        });
+
+    double rssAfterWarmUp = 0;
+    int nextLayoutSwitch = 0, nextPortChange = 0, nextCleanUp = 0;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (;;)
+    {
+        if (injected && h.devices.waitUntilDelivered (0))
+        {
+            figures.finished = true;
+            break;
+        }
+        if (juce::Time::getMillisecondCounterHiRes() - start > 300000)
+        {
+            giveUp = true; // a deadlock: the figures tell how far it got
+            break;
+        }
+
+        juce::dispatchNextMessageOnSystemQueue (false);
+        const int handledSoFar = handledTurns;
+        if (handledSoFar >= nextLayoutSwitch)
+        {
+            h.console->showLayout (figures.layoutSwitches % 3, 0, false, false, false);
+            ++figures.layoutSwitches;
+            nextLayoutSwitch = handledSoFar + 97;
+        }
+        if (handledSoFar >= nextPortChange)
+        {
+            const bool second = figures.portChanges % 2 == 1;
+            applyingPorts = true;
+            h.console->openSurfaceInput (second ? secondInput : 0);
+            h.console->openSurfaceOutput (second ? secondOutput : 0);
+            applyingPorts = false;
+            ++figures.portChanges;
+            nextPortChange = handledSoFar + 997;
+        }
+        if (handledSoFar >= nextCleanUp)
+        {
+            h.devices.clearSentMessages(); // what the backend records is the test's, not the program's
+            h.services.presenter.clear();
+            if (rssAfterWarmUp == 0 && handledSoFar > floodEvents / 10)
+                rssAfterWarmUp = residentMegabytes();
+            nextCleanUp = handledSoFar + 1000;
+        }
+    }
+    ticking = false;
+    ticker.join();
+    surface.join();
+    h.devices.waitUntilDelivered (10000);
+    h.devices.clearSentMessages();
+    h.services.presenter.clear();
+    figures.rssGrowthMb = rssAfterWarmUp > 0 ? residentMegabytes() - rssAfterWarmUp : 0;
+
+    for (const auto& message : h.devices.getUndeliveredMessages())
+        if (isTurn (message))
+            ++figures.undelivered;
+    figures.lost = figures.events - figures.undelivered - figures.handled;
+    h.devices.setSendObserver ({});
+    h.console->surfaceEventObserver = {};
+    return figures;
+}
+} // namespace
+
+TEST (SurfaceFlood, EveryTurnIsHandledOnceInOrderWhileLayoutsAndPortsChange)
+{
+    const auto figures = runFlood();
+
+    std::printf ("flood_events %d\nflood_undelivered %d\nflood_lost %d\nflood_out_of_order %d\n"
+                 "flood_rss_growth_mb %.1f\nflood_layout_switches %d\nflood_port_changes %d\n",
+                 figures.events, figures.undelivered, figures.lost, figures.outOfOrder, figures.rssGrowthMb,
+                 figures.layoutSwitches, figures.portChanges);
+
+    ASSERT_TRUE (figures.finished) << "the flood did not drain: " << figures.handled << " turns handled";
+    EXPECT_EQ (figures.lost, 0);
+    EXPECT_EQ (figures.outOfOrder, 0);
+    // Only the turns on their way when ports change can meet no port listening.
+    EXPECT_LE (figures.undelivered, figures.portChanges * (maxOnTheWay + 1));
+    EXPECT_GT (figures.portChanges, 10);
+}
