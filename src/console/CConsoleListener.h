@@ -1,7 +1,7 @@
 #pragma once
 
 class CControl;
-class CDisplayGroup;
+struct CDisplayGroup;
 class CLayout;
 
 // What the console tells the component that holds it (the main component).

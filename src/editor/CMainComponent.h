@@ -11,7 +11,7 @@
 #include <utility>
 
 class CControl;
-class CDisplayGroup;
+struct CDisplayGroup;
 class CLayout;
 
 // The main window's content: the console and, in edit mode, the layout editor to its right. The

@@ -1,8 +1,10 @@
 // The surface floods the console with Kivo turns as fast as the virtual backend delivers them,
-// while the message thread switches the shown layout and applies other surface ports the way the
-// settings window does. Every turn the program was given must be handled once, in order; the run
+// while the message thread switches the shown layout and the settings' surface page applies other
+// surface ports. Every turn the program was given must be handled once, in order; the run
 // prints its figures (flood_events, flood_undelivered, flood_lost, flood_out_of_order,
 // flood_rss_growth_mb) for the record.
+#include "editor/CMainComponent.h"
+#include "settings/CTevSettingsComponent.h"
 #include "support/ConsoleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +84,21 @@ FloodFigures runFlood()
     // them, as when the surface is plugged in again elsewhere.
     const int secondInput = h.devices.addInput ("Tev");
     const int secondOutput = h.devices.addOutput ("Tev");
+
+    // The whole main component, so that the settings' surface page applies the ports to its console.
+    CMainComponent main;
+    auto* console = main.getConsole();
+    console->surfacePauseMs = 0;
+    CTevSettingsComponent surfacePage (&main, 420, 300);
     const std::pair<const char*, const char*> layouts[] = { { "a", "vol" },
                                                             { "b", "spread" },
                                                             { "c", "vol" } };
     for (const auto& [name, param] : layouts)
-        h.showLayoutXml (layoutOf (param, name), juce::String (name) + ".tevl");
-    h.connect();
+    {
+        auto layout = std::make_unique<CLayout>();
+        layout->load (h.write (juce::String (name) + ".tevl", layoutOf (param, name)), console);
+        console->addLayout (std::move (layout), true);
+    }
 
     // The surface answers every identity query on the port the console listens to.
     const juce::uint8 reply[] = {
@@ -98,15 +109,18 @@ FloodFigures runFlood()
         {
             const auto* bytes = sent.message.getRawData();
             if (sent.outputName == "Tev" && sent.message.getRawDataSize() == 7 && bytes[5] == 0x00)
-                h.devices.inject (h.console->getSurfaceInputIndex(),
+                h.devices.inject (console->getSurfaceInputIndex(),
                                   juce::MidiMessage (reply, (int) sizeof (reply)));
         });
+    console->openSurfaceInput (0);
+    console->openSurfaceOutput (0);
+    h.devices.waitUntilDelivered (10000);
 
     FloodFigures figures;
     figures.events = floodEvents;
     std::atomic<int> handledTurns { 0 };
     int expected = 0;
-    h.console->surfaceEventObserver = [&] (const SurfaceEvent& event)
+    console->surfaceEventObserver = [&] (const SurfaceEvent& event)
     {
         if (event.kind != SurfaceEvent::kindKivoTurn)
             return;
@@ -173,7 +187,7 @@ FloodFigures runFlood()
         const int handledSoFar = handledTurns;
         if (handledSoFar >= nextLayoutSwitch)
         {
-            h.console->showLayout (figures.layoutSwitches % 3, 0, false, false, false);
+            console->showLayout (figures.layoutSwitches % 3, 0, false, false, false);
             ++figures.layoutSwitches;
             nextLayoutSwitch = handledSoFar + 97;
         }
@@ -181,8 +195,12 @@ FloodFigures runFlood()
         {
             const bool second = figures.portChanges % 2 == 1;
             applyingPorts = true;
-            h.console->openSurfaceInput (second ? secondInput : 0);
-            h.console->openSurfaceOutput (second ? secondOutput : 0);
+            // What the user picks in the two combo boxes, then OK.
+            surfacePage.getInCombo()->setSelectedItemIndex (second ? secondInput : 0,
+                                                            juce::dontSendNotification);
+            surfacePage.getOutCombo()->setSelectedItemIndex (second ? secondOutput : 0,
+                                                             juce::dontSendNotification);
+            surfacePage.apply();
             applyingPorts = false;
             ++figures.portChanges;
             nextPortChange = handledSoFar + 997;
@@ -209,7 +227,7 @@ FloodFigures runFlood()
             ++figures.undelivered;
     figures.lost = figures.events - figures.undelivered - figures.handled;
     h.devices.setSendObserver ({});
-    h.console->surfaceEventObserver = {};
+    console->surfaceEventObserver = {};
     return figures;
 }
 } // namespace

@@ -100,9 +100,11 @@ TEST (InstrumentList, FaultyFilesAreSkippedAndLinksInALoopSearchedOnce)
     CDefinitionHarness harness;
     harness.write ("good/a.tevi", definition (""));
     harness.write ("good/broken.tevi", "<InstrumentDefinition");
-    harness.temp.child ("good/again").createSymbolicLink (harness.temp.child ("good"), true);
     harness.temp.child ("good/sub").createDirectory();
-    harness.temp.child ("good/sub/up").createSymbolicLink (harness.temp.child ("good"), true);
+    // The framework's call is made on the link's target.
+    ASSERT_TRUE (harness.temp.child ("good").createSymbolicLink (harness.temp.child ("good/again"), true));
+    ASSERT_TRUE (harness.temp.child ("good").createSymbolicLink (harness.temp.child ("good/sub/up"), true));
+    ASSERT_TRUE (harness.temp.child ("good/sub/up").isSymbolicLink());
 
     // Every kind of unreadable file beside the good one.
     for (const auto& bad : fixtures.getChildFile ("bad").findChildFiles (juce::File::findFiles, false))
