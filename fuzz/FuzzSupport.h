@@ -21,6 +21,7 @@ public:
         return 0;
     }
     juce::File chooseFile (const CFileRequest&) override { return {}; }
+    juce::File chooseFolder (const CFolderRequest&) override { return {}; }
     int runModalLoop (juce::Component&) override { return 0; }
 
     size_t checksum = 0;

@@ -9,6 +9,9 @@
 # The exit status is 1 when anything was found.
 #
 #   scripts/fuzz.sh [SECONDS [TARGET...]]      (default: 60 seconds, every target)
+#   0 seconds builds the targets and runs each once over its seeds, no mutation: the test script's
+#   check that the targets still build and that no shipped or test file (the findings' fixtures
+#   among them) crashes a loader.
 #   FUZZ_PARALLEL=N   how many targets run at once (default: the smaller of 8 and the cores)
 #   FUZZ_BUILD=DIR    the build folder (default: build/fuzz)
 #   FUZZ_BUILD_JOBS=N compile jobs (default: the cores)
@@ -78,14 +81,18 @@ dictionary() {
 run_target() {
     local target=$1 corpus=$build/corpus/$1 findings=$build/findings/$1 logs=$build/logs/$1
     mkdir -p "$corpus" "$findings" "$logs"
-    local end=$((SECONDS + seconds)) round=0 execs=0
-    while [ $((end - SECONDS)) -gt 0 ]; do
+    local end=$((SECONDS + seconds)) round=0 execs=0 once=0
+    [ "$seconds" -eq 0 ] && once=1
+    while [ $((end - SECONDS)) -gt 0 ] || [ "$once" -eq 1 ]; do
+        local limit=-max_total_time=$((end - SECONDS))
+        [ "$once" -eq 1 ] && limit=-runs=0
+        once=0
         round=$((round + 1))
         local log=$logs/run-$round.log
         # The scratch files of a target go to /dev/shm; its working folder is its log folder.
         (cd "$logs" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-            "$build/bin/fuzz_$target" -max_total_time=$((end - SECONDS)) -timeout=20 \
+            "$build/bin/fuzz_$target" "$limit" -timeout=20 \
             -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
             $(dictionary "$target") "$corpus" "$seeds/$target") >"$log" 2>&1 || true
         local ran

@@ -18,3 +18,7 @@ cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "${xvfb[@]}" ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# The fuzz targets still build, and each runs once over its seeds: the shipped files and the test
+# fixtures, among them every input fuzzing has found a fault with.
+bash scripts/fuzz.sh 0
