@@ -253,6 +253,7 @@ public:
 private:
     void releaseKivoControls();
     void reassignEditKivos();
+    void showEditPage (int page, bool go);
     CControl* findOrAddEditControl (int n);
     void removeEditControl (int n);
 

@@ -57,6 +57,18 @@ void CConsole::reassignEditKivos()
     }
 }
 
+// After a page operation: the view moves to that page, or stays where it is with the Kivos
+// re-seated; either way the editor is told the page.
+void CConsole::showEditPage (int page, bool go)
+{
+    if (go)
+        showLayout (editedLayoutIndex, 32 * page - 31, false, true, false);
+    else
+        reassignEditKivos();
+    if (listener != nullptr)
+        listener->showLayoutCaption (editCopy.get(), page);
+}
+
 CControl* CConsole::findOrAddEditControl (int n)
 {
     if (auto* existing = editCopy->findControl (n))
@@ -268,12 +280,7 @@ void CConsole::editInsertPageAfter (int page, bool go)
     editCopy->insertPage (a, {});
     if (editCopy->getNumPages() == before)
         return; // refused: the layout is as long as a layout can be
-    if (go)
-        showLayout (editedLayoutIndex, 32 * a - 31, false, true, false);
-    else
-        reassignEditKivos();
-    if (listener != nullptr)
-        listener->showLayoutCaption (editCopy.get(), a);
+    showEditPage (a, go);
     markEdited();
 }
 
@@ -296,12 +303,7 @@ void CConsole::editDeletePage (int page, bool ask)
     releaseKivoControls();
     editCopy->deletePage (a);
     a = juce::jmin (a, editCopy->getNumPages());
-    if (ask)
-        showLayout (editedLayoutIndex, 32 * a - 31, false, true, false);
-    else
-        reassignEditKivos();
-    if (listener != nullptr)
-        listener->showLayoutCaption (editCopy.get(), a);
+    showEditPage (a, ask);
     markEdited();
     updateEditorSelection();
 }

@@ -11,10 +11,6 @@
 #include <algorithm>
 #include <optional>
 
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-#include <sys/stat.h>
-#endif
-
 namespace
 {
 // What the settings field can hold; a negative step would turn shifted Kivos the wrong way.
@@ -26,19 +22,6 @@ juce::File resolvePath (const juce::String& path)
     if (path.isEmpty())
         return {};
     return CService<CFolderLocator>::get().getProgramFile().getParentDirectory().getChildFile (path);
-}
-
-// Reading a pipe or a device would block or never end; only plain files are read.
-bool isPlainFile (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return false;
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    struct stat info;
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-#else
-    return true;
-#endif
 }
 
 std::optional<juce::String> childText (const juce::XmlElement& element, const juce::String& name)
@@ -135,7 +118,7 @@ struct CConsoleReader
                 continue;
 
             const auto file = resolvePath (*layoutPath);
-            if (! isPlainFile (file))
+            if (! xmlread::isPlainFile (file))
             {
                 showErrorAlert (5, file.getFullPathName());
                 continue;
@@ -335,7 +318,7 @@ bool CConsole::loadConsole (const juce::File& file)
     auto& list = getInstrumentList();
     auto loadInstruments = [this, &list] { list.loadFromFolder (resolvePath (instrumentsDirectory)); };
 
-    if (! isPlainFile (file))
+    if (! xmlread::isPlainFile (file))
     {
         loadInstruments();
         return false;

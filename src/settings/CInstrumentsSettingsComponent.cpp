@@ -1,4 +1,5 @@
 #include "CInstrumentsSettingsComponent.h"
+#include "SettingsText.h"
 
 #include "CFolderChooserField.h"
 #include "CUpdateLink.h"
@@ -11,16 +12,6 @@
 namespace
 {
 const juce::Colour selectedRowColour (173, 216, 230);
-
-juce::TextLayout layoutIntro (const juce::String& text, int width)
-{
-    juce::AttributedString attributed;
-    attributed.setJustification (juce::Justification::topLeft);
-    attributed.append (TRANS (text), juce::Font (15.0f), juce::Colours::black);
-    juce::TextLayout layout;
-    layout.createLayout (attributed, (float) width);
-    return layout;
-}
 
 template <typename T, typename... Args>
 std::unique_ptr<T> createChild (Args&&... args)
@@ -72,7 +63,8 @@ CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CMainComponent* ow
     : owner (ownerToUse)
 {
     setSize (w, h);
-    introText = layoutIntro ("Select the instruments you wish to control from the list below.", w - 8);
+    introText =
+        layoutSettingsIntro ("Select the instruments you wish to control from the list below.", w - 8);
 
     availableLabel = createChild<juce::Label> ("All Label", TRANS ("Available"));
     controlledLabel = createChild<juce::Label> ("Controlled Label", TRANS ("Controlled"));

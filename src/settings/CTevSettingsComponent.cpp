@@ -1,4 +1,5 @@
 #include "CTevSettingsComponent.h"
+#include "SettingsText.h"
 
 #include "app/Alerts.h"
 #include "editor/CMainComponent.h"
@@ -6,16 +7,6 @@
 
 namespace
 {
-juce::TextLayout layoutIntro (const juce::String& text, int width)
-{
-    juce::AttributedString attributed;
-    attributed.setJustification (juce::Justification::topLeft);
-    attributed.append (TRANS (text), juce::Font (15.0f), juce::Colours::black);
-    juce::TextLayout layout;
-    layout.createLayout (attributed, (float) width);
-    return layout;
-}
-
 // The pages are pale: their captions are dark.
 void darken (juce::Component& component)
 {
@@ -38,7 +29,7 @@ void fillDeviceCombo (juce::ComboBox& combo, const juce::StringArray& names, int
 CTevSettingsComponent::CTevSettingsComponent (CMainComponent* ownerToUse, int w, int h) : owner (ownerToUse)
 {
     setSize (w, h);
-    introText = layoutIntro ("Please configure your Control Tev.", w - 8);
+    introText = layoutSettingsIntro ("Please configure your Control Tev.", w - 8);
 
     auto* console = owner != nullptr ? owner->getConsole() : nullptr;
 
