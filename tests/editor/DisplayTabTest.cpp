@@ -34,10 +34,7 @@ struct CDisplayHarness : public CTabsEditHarness
     template <typename T = juce::Component>
     T& child (const juce::String& name)
     {
-        auto* found = findNamed<T> (*tab, name);
-        if (found == nullptr)
-            ADD_FAILURE() << "no child " << name;
-        return *found;
+        return requireNamed<T> (*tab, name);
     }
     juce::TextEditor& editor (const juce::String& name) { return child<juce::TextEditor> (name); }
     juce::Button& button (const juce::String& name) { return child<juce::Button> (name); }

@@ -29,10 +29,7 @@ struct CAssignmentsHarness : public CTabsEditHarness
     template <typename T = juce::Component>
     T& child (const juce::String& name)
     {
-        auto* found = findNamed<T> (*tab, name);
-        if (found == nullptr)
-            ADD_FAILURE() << "no child " << name;
-        return *found;
+        return requireNamed<T> (*tab, name);
     }
     juce::TextEditor& editor (const juce::String& name) { return child<juce::TextEditor> (name); }
     juce::ComboBox& combo (const juce::String& name) { return child<juce::ComboBox> (name); }

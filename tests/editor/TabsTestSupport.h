@@ -22,6 +22,16 @@ T* findNamed (juce::Component& root, const juce::String& name)
     return nullptr;
 }
 
+// The same, for a child the test cannot go on without.
+template <typename T = juce::Component>
+T& requireNamed (juce::Component& root, const juce::String& name)
+{
+    auto* found = findNamed<T> (root, name);
+    if (found == nullptr)
+        ADD_FAILURE() << "no child " << name;
+    return *found;
+}
+
 // A mouse event on a component, as the framework would deliver it.
 inline juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys mods,
                                       bool dragged = false)
