@@ -82,6 +82,23 @@ int nestingDepth (const juce::String& text)
     return deepest;
 }
 
+// "<!ENTITY" in any letter case; found by its "<!", as a search ignoring case letter by letter
+// costs more than the parse.
+bool declaresEntity (const std::string& text)
+{
+    static const char keyword[] = "ENTITY";
+    for (auto at = text.find ("<!"); at != std::string::npos; at = text.find ("<!", at + 2))
+    {
+        size_t k = 0;
+        while (k < 6 && at + 2 + k < text.size() &&
+               std::toupper ((unsigned char) text[at + 2 + k]) == (unsigned char) keyword[k])
+            ++k;
+        if (k == 6)
+            return true;
+    }
+    return false;
+}
+
 // The framework's parser never returns from a processing instruction inside an element that is
 // followed by text, and it takes them where no scan of ours can tell (a stray quote or angle
 // bracket decides). They carry nothing the program reads, so every "<?" ... "?>" is taken out
@@ -194,7 +211,8 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
 {
     error.clear();
 
-    if (text.containsIgnoreCase ("<!ENTITY"))
+    const auto utf8 = text.toStdString();
+    if (declaresEntity (utf8))
     {
         error = "entity declarations are not accepted";
         return nullptr;
@@ -207,7 +225,6 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
     }
 
     // Parsed from text, so that nothing in the document can make the parser read other files.
-    const auto utf8 = text.toStdString();
     const bool clean = utf8.find ("<?") == std::string::npos && utf8.find ('&') == std::string::npos;
     const auto prepared =
         clean ? text : juce::String::fromUTF8 (withoutStrayAmpersands (withoutInstructions (utf8)).c_str());

@@ -544,6 +544,7 @@ TEST (ConsoleFileLoad, AnUnreadableFileLeavesTheDefaultsAndLoadsTheInstrumentsFr
         { "<Console><MidiIn>Tev</MidiIn>", false, "6:" },
         { "", false, "6:" },
         { "<!DOCTYPE c [<!ENTITY e \"x\">]><Console><MidiIn>Tev</MidiIn></Console>", false, "6:" },
+        { "<!DOCTYPE c [<!Entity e \"x\">]><Console><MidiIn>Tev</MidiIn></Console>", false, "6:" },
         { "<Layouts><MidiIn>Tev</MidiIn></Layouts>", false, "7:Console|" },
     };
 
