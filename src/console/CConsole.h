@@ -262,6 +262,8 @@ private:
 
     void sendToSurface (bool encoded);
     void pushKivo (CKivo& kivo, bool pressed);
+    CControl* controlToPlay (CKivo* kivo);
+    void playValue (CKivo& kivo, int value);
     bool isReady();
     void sendParameterMessage (const CKivo& kivo, bool suppressRelease);
     void closeSurfaceInput (bool finishHandedOver = false);

@@ -128,11 +128,7 @@ void CConsole::assignParameter (CInstrument* instrument, int parameterIndex, int
         control->ToggleStyle = 2;
 
     markEdited();
-    if (auto* kivo = getKivoForControl (n))
-    {
-        kivo->setControl (control, false);
-        refreshControl (n);
-    }
+    refreshControl (n); // its Kivo, when shown, already holds the record
 }
 
 void CConsole::dropTreeItems (juce::TreeView* tree, int firstControl)
@@ -495,10 +491,6 @@ void CConsole::selectAll()
     for (int n = 32 * editCopy->getNumPages(); n >= 1; --n)
         all.push_back (n);
     replaceSelection (editCopy->selection, all);
-    if (listener != nullptr)
-    {
-        listener->setSelectionFlags (false, false);
-        listener->setSelection (nullptr, nullptr, nullptr);
-    }
+    updateEditorSelection(); // no selected control: the editor shows none
     repaint();
 }

@@ -308,11 +308,8 @@ void CConsole::endLasso (bool commit)
                     editCopy->selectedControl = 0;
             }
         }
-        if (editCopy->selectedControl == 0 && listener != nullptr)
-        {
-            listener->setSelectionFlags (false, false);
-            listener->setSelection (nullptr, nullptr, nullptr);
-        }
+        if (editCopy->selectedControl == 0)
+            updateEditorSelection();
     }
     lassoActive = false;
     lassoStart = { -1, -1 };

@@ -353,44 +353,40 @@ void CConsole::pushKivo (CKivo& kivo, bool pressed)
     }
 }
 
-void CConsole::handleKivoTurn (const SurfaceEvent& event, bool shift)
+// The assigned control a turn or a ring click on that Kivo sets; none in edit mode, where the
+// Kivo's control is selected instead.
+CControl* CConsole::controlToPlay (CKivo* kivo)
 {
-    auto* kivo = getKivo (event.number + firstKivoId);
     if (kivo == nullptr)
-        return;
+        return nullptr;
     if (editMode)
     {
         selectControl (kivo, true, false, false);
-        return;
+        return nullptr;
     }
-
     auto* control = kivo->control;
-    if (control == nullptr || ! control->isBound())
-        return;
+    return control != nullptr && control->isBound() ? control : nullptr;
+}
 
-    control->setValue (kivoarithmetic::turnedValue (*control, event.value, shift, megaIncrement));
-    refreshKivo (kivo->id, isKivoShowingValue (kivo), false);
-    sendParameterMessage (*kivo, true);
+void CConsole::playValue (CKivo& kivo, int value)
+{
+    kivo.control->setValue (value);
+    refreshKivo (kivo.id, isKivoShowingValue (&kivo), false);
+    sendParameterMessage (kivo, true);
+}
+
+void CConsole::handleKivoTurn (const SurfaceEvent& event, bool shift)
+{
+    auto* kivo = getKivo (event.number + firstKivoId);
+    if (auto* control = controlToPlay (kivo))
+        playValue (*kivo, kivoarithmetic::turnedValue (*control, event.value, shift, megaIncrement));
 }
 
 void CConsole::setKivoFromRing (int id, int position)
 {
     auto* kivo = getKivo (id);
-    if (kivo == nullptr)
-        return;
-    if (editMode)
-    {
-        selectControl (kivo, true, false, false);
-        return;
-    }
-
-    auto* control = kivo->control;
-    if (control == nullptr || ! control->isBound())
-        return;
-
-    control->setValue (kivoarithmetic::valueForRingPosition (*control, position));
-    refreshKivo (id, isKivoShowingValue (kivo), false);
-    sendParameterMessage (*kivo, true);
+    if (auto* control = controlToPlay (kivo))
+        playValue (*kivo, kivoarithmetic::valueForRingPosition (*control, position));
 }
 
 void CConsole::sendParameterMessage (const CKivo& kivo, bool suppressRelease)

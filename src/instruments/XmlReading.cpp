@@ -147,7 +147,8 @@ std::string withoutStrayAmpersands (const std::string& text)
         while (end < text.size() && end - start < 8 &&
                (hex ? std::isxdigit ((unsigned char) text[end]) != 0
                     : std::isdigit ((unsigned char) text[end]) != 0))
-            value = value * (hex ? 16 : 10) + std::stol (std::string (1, text[end++]), nullptr, 16);
+            value = value * (hex ? 16 : 10) +
+                    juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[end++]);
         // A character that exists: no null, which would end the text, and nothing beyond Unicode.
         return end > start && end < text.size() && text[end] == ';' && value >= 1 && value <= 0x10FFFF;
     };

@@ -9,6 +9,17 @@ const juce::File shipped = juce::File (TEV_SOURCE_DIR).getChildFile ("instrument
 const juce::File worked = juce::File (TEV_FIXTURES_DIR).getChildFile ("messages/worked-examples.tevi");
 const juce::File exampleLayout = juce::File (TEV_SOURCE_DIR).getChildFile ("layouts/example.tevl");
 
+// `tevtool message DEFINITION PARAM VALUE OPTIONS...` succeeds and prints exactly these lines.
+void expectMessage (const juce::File& definition, const char* param, const char* value,
+                    const std::vector<const char*>& options, const juce::StringArray& expected)
+{
+    juce::StringArray arguments { "message", definition.getFullPathName(), param, value };
+    for (auto* option : options)
+        arguments.add (option);
+    const auto result = runTool (arguments);
+    EXPECT_EQ (result.status, 0) << arguments.joinIntoString (" ") << result.errors;
+    EXPECT_EQ (result.lines, expected) << arguments.joinIntoString (" ");
+}
 } // namespace
 
 TEST (TevToolMessage, BuildsTheWorkedExamples)
@@ -30,14 +41,7 @@ TEST (TevToolMessage, BuildsTheWorkedExamples)
     };
 
     for (const auto& c : cases)
-    {
-        juce::StringArray arguments { "message", worked.getFullPathName(), c.param, c.value };
-        for (auto* option : c.options)
-            arguments.add (option);
-        const auto result = runTool (arguments);
-        EXPECT_EQ (result.status, 0) << arguments.joinIntoString (" ") << result.errors;
-        EXPECT_EQ (result.lines, c.expected) << arguments.joinIntoString (" ");
-    }
+        expectMessage (worked, c.param, c.value, c.options, c.expected);
 }
 
 TEST (TevToolMessage, ShippedDefinitionsSendTheirDevicesBytes)
@@ -64,15 +68,7 @@ TEST (TevToolMessage, ShippedDefinitionsSendTheirDevicesBytes)
     };
 
     for (const auto& c : cases)
-    {
-        juce::StringArray arguments { "message", shipped.getChildFile (c.file).getFullPathName(), c.param,
-                                      c.value };
-        for (auto* option : c.options)
-            arguments.add (option);
-        const auto result = runTool (arguments);
-        EXPECT_EQ (result.status, 0) << arguments.joinIntoString (" ") << result.errors;
-        EXPECT_EQ (result.lines, c.expected) << arguments.joinIntoString (" ");
-    }
+        expectMessage (shipped.getChildFile (c.file), c.param, c.value, c.options, c.expected);
 }
 
 TEST (TevToolMessage, SysexMessagesCarryAValidChecksum)
