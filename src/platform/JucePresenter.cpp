@@ -25,18 +25,6 @@ bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-// A box or chooser takes the keyboard focus; once it has gone the keys go back where they were
-// (the panel, say), not to nothing.
-struct CFocusKeeper
-{
-    ~CFocusKeeper()
-    {
-        if (focused != nullptr && focused->isShowing())
-            focused->grabKeyboardFocus();
-    }
-    juce::Component::SafePointer<juce::Component> focused { juce::Component::getCurrentlyFocusedComponent() };
-};
-
 juce::String buttonAt (const juce::StringArray& buttons, int index)
 {
     return juce::isPositiveAndBelow (index, buttons.size()) ? buttons[index] : juce::String();
@@ -63,7 +51,6 @@ int CJucePresenter::showAlert (const CAlertRequest& request)
     }
 
     const auto icon = toJuceIcon (request.icon);
-    const CFocusKeeper focus;
 
     switch (request.kind)
     {
@@ -92,7 +79,6 @@ juce::File CJucePresenter::chooseFile (const CFileRequest& request)
     if (! hasDisplay())
         return {};
 
-    const CFocusKeeper focus;
     juce::FileChooser chooser (request.title, request.initialFile, request.patterns);
 
     if (request.save)
