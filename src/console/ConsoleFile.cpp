@@ -51,6 +51,60 @@ int lastControlOf (const CLayout& layout)
     return pages * controlnumber::perPage;
 }
 
+// Run-mode values: a layout entry keeps each control's value that differs from the layout file,
+// so that what was played comes back at the next start while only the editor writes layouts.
+// Older programs read none of a layout entry's children but its path and order, and skip this.
+const juce::String runValuesTag ("Values"), runValueTag ("Value"), controlAttribute ("control");
+
+void readRunValues (const juce::XmlElement& entry, CLayout& layout)
+{
+    // Values kept for another layout that now stands at that path say nothing about this one.
+    if (const auto id = childText (entry, "LayoutID"); id && *id != layout.LayoutID)
+        return;
+
+    for (auto* values : entry.getChildIterator())
+    {
+        if (values->isTextElement() || ! xmlread::hasTag (*values, runValuesTag))
+            continue;
+        for (auto* value : values->getChildIterator())
+        {
+            if (value->isTextElement() || ! xmlread::hasTag (*value, runValueTag))
+                continue;
+            // A control that is gone takes its value with it.
+            auto* control =
+                layout.findControl (xmlread::readNumber (xmlread::getAttribute (*value, controlAttribute)));
+            if (control == nullptr)
+                continue;
+            const int number = xmlread::readNumber (xmlread::getText (*value));
+            // An unbound control has no range to hold the value to: it keeps it as written for the
+            // next save, and nothing shows or sends it meanwhile.
+            if (control->isBound())
+                control->setValue (number);
+            else
+                control->Value = number;
+        }
+    }
+}
+
+void addRunValues (juce::XmlElement& entry, const CLayout& layout)
+{
+    juce::XmlElement* values = nullptr;
+    for (const auto& control : layout.getControls())
+    {
+        if (control->Value == control->fileValue)
+            continue;
+        if (values == nullptr)
+            values = entry.createNewChildElement (runValuesTag);
+        if (values == nullptr)
+            return;
+        if (auto* value = values->createNewChildElement (runValueTag))
+        {
+            value->setAttribute (controlAttribute, control->ControlID);
+            value->addTextElement (juce::String (control->Value));
+        }
+    }
+}
+
 struct CSplitItem
 {
     juce::String layoutID;
@@ -126,7 +180,10 @@ struct CConsoleReader
 
             std::unique_ptr<CLayout> layout (createChecked<CLayout> (false));
             if (layout != nullptr && layout->load (file, &console))
+            {
+                readRunValues (child, *layout);
                 console.addLayout (std::move (layout), false);
+            }
         }
     }
 
@@ -383,6 +440,7 @@ bool CConsole::saveConsole (const juce::File& file)
                     addTextElement (*element, "LayoutID", layout->LayoutID);
                     addTextElement (*element, "LayoutPath", layout->filePath);
                     addTextElement (*element, "LayoutOrder", juce::String (i));
+                    addRunValues (*element, *layout);
                 }
 
     if (auto* split = root.createNewChildElement ("Split"))

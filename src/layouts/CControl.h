@@ -56,6 +56,8 @@ public:
     int RotaryMegaStepSize = 0; // 0: the console's step
     int RotaryMicroStepSize = 0;
     int Value = 0;
+    // Value as the layout file holds it; run-mode turns that differ from it go to the console file.
+    int fileValue = 0;
     int Channel = -1; // -1: the instrument's default channel, taken when bound
     bool pickets = false;
 };

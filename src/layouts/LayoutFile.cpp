@@ -58,6 +58,7 @@ struct CLayoutReader
         control->Display1 = childText (element, "Display1").value_or ("");
         control->Display2 = childText (element, "Display2").value_or ("");
         control->Value = childNumber (element, "Value", control->Value);
+        control->fileValue = control->Value;
         control->ToggleResetValue = childNumber (element, "ToggleResetValue", control->ToggleResetValue);
         control->RotaryStepSize = childNumber (element, "RotaryStepSize", control->RotaryStepSize);
         control->RotaryMegaStepSize =
@@ -305,5 +306,7 @@ bool CLayout::save (const juce::File& file)
         showErrorAlert (19, file.getFullPathName());
         return false;
     }
+    for (auto& control : controls)
+        control->fileValue = control->Value;
     return true;
 }
