@@ -27,8 +27,22 @@ const char* const lostDefinition = R"(<InstrumentDefinition>
     <InstrumentID>lost</InstrumentID><ManufacturerName>Back</ManufacturerName>
     <ManufacturerID>m3</ManufacturerID><DeviceName>Lost</DeviceName><DeviceID>d3</DeviceID>
     <MaskList><Mask><Name>data</Name><Source>Data</Source><Byte>3</Byte><Bit>7</Bit><Size>7</Size><SourceBit>7</SourceBit></Mask></MaskList>
-    <ParamTable><Param mask="data"><ParamID>cutoff</ParamID><FunctionName>Cutoff</FunctionName><Message>B0 4A 00</Message><ValueRangeMax>100</ValueRangeMax></Param></ParamTable>
+    <ParamTable><Param mask="data"><ParamID>cutoff</ParamID><FunctionName>Cutoff</FunctionName><Message>B0 4A 00</Message><ValueRangeMax>100</ValueRangeMax></Param>
+      <Param toggle="momentary"><ParamID>pad</ParamID><FunctionName>Pad</FunctionName><Message>90 3C 7F 90 3C 00</Message><ValueRangeMax>127</ValueRangeMax></Param></ParamTable>
     </InstrumentDefinition>)";
+
+// The definition appears in the folder and every layout is bound again, as the main component
+// does once the instruments folder changed; its instrument plays on that port.
+void makeLostAvailable (CConsoleHarness& h, CLayout& layout, int port)
+{
+    h.write ("instruments/lost.tevi", lostDefinition);
+    h.list.loadFromFolder (h.temp.child ("instruments"));
+    ASSERT_NE (h.list.findInstrument ("lost"), nullptr);
+    h.list.findInstrument ("lost")->setMidiOutput (port);
+    h.services.presenter.clear();
+    layout.bindControls (h.console.get(), true);
+    h.console->refreshSurface();
+}
 
 // Each Control element of a layout file as its text stands there, by its first ControlID.
 std::map<int, juce::String> controlElements (const juce::String& text)
@@ -266,14 +280,7 @@ TEST (UnboundRebind, AControlBindsOnceItsDefinitionIsThereAndSends)
     h.inject ({ 0xB0, 0x02, 0x01 });
     EXPECT_EQ (control->Value, 77);
 
-    h.write ("instruments/lost.tevi", lostDefinition);
-    h.list.loadFromFolder (h.temp.child ("instruments"));
-    ASSERT_NE (h.list.findInstrument ("lost"), nullptr);
-    h.list.findInstrument ("lost")->setMidiOutput (lostPort);
-    h.services.presenter.clear();
-    // As the main component does once the instruments folder changed.
-    layout->bindControls (h.console.get(), true);
-    h.console->refreshSurface();
+    makeLostAvailable (h, *layout, lostPort);
     EXPECT_EQ (h.alerts(), juce::StringArray ("11:" + h.temp.child ("unbound.tevl").getFullPathName()));
 
     ASSERT_TRUE (control->isBound());
@@ -290,6 +297,23 @@ TEST (UnboundRebind, AControlBindsOnceItsDefinitionIsThereAndSends)
     h.sentTo ("Lost");
     h.inject ({ 0xB0, 0x02, 0x01 });
     EXPECT_EQ (h.sentTo ("Lost"), juce::StringArray ("B0 4A 4F"));
+}
+
+// The Kivo took the push style of the control while it was unbound; the pad is momentary.
+TEST (UnboundRebind, AMomentaryParameterFoundLaterIsPlayedMomentarily)
+{
+    CConsoleHarness h;
+    const int lostPort = h.devices.addOutput ("Lost");
+    auto* layout = h.showLayoutXml (layoutXml (controlXml (1, "lost", "pad")), "pad.tevl");
+    h.connect();
+    makeLostAvailable (h, *layout, lostPort);
+    ASSERT_TRUE (layout->findControl (1)->isBound());
+
+    h.sentTo ("Lost");
+    h.inject ({ 0x90, 0x20, 0x7F });
+    EXPECT_EQ (h.sentTo ("Lost"), juce::StringArray ("90 3C 7F"));
+    h.inject ({ 0x90, 0x20, 0x00 });
+    EXPECT_EQ (h.sentTo ("Lost"), juce::StringArray ("90 3C 00"));
 }
 
 // A control bound to one definition, left unbound by another folder and bound again by a third
