@@ -450,7 +450,12 @@ void CConsole::refreshSurface()
 {
     sendSurfaceFlag();
     for (int id = firstKivoId; id < firstKivoId + numKivos; ++id)
+    {
+        // Binding again may have given a control another push style than its Kivo took.
+        if (auto* kivo = getKivo (id); kivo != nullptr && kivo->control != nullptr)
+            kivo->mode = kivo->control->ToggleStyle;
         refreshKivo (id, false, false);
+    }
     updateSplitLeds();
     for (int i = 5; i <= 8; ++i)
         if (const auto* widget = getSwitch (i))

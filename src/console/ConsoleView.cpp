@@ -75,6 +75,22 @@ struct WindowBreak
     int boundary, windowRow, pageRow, x;
 };
 
+// Controls that would send nothing, their instrument or parameter missing: crossed out, in both
+// modes, so that a player sees the assignment is kept but dead.
+void crossOutUnbound (juce::Graphics& g, const juce::OwnedArray<CKivo>& kivos)
+{
+    g.setColour (juce::Colours::white.withAlpha (0.6f));
+    for (auto* kivo : kivos)
+    {
+        if (kivo == nullptr || kivo->control == nullptr || kivo->control->isBound())
+            continue;
+        const auto cell = CConsole::getKivoCell (*kivo).toFloat();
+        g.drawRect (cell);
+        g.drawLine ({ cell.getTopLeft(), cell.getBottomRight() });
+        g.drawLine ({ cell.getTopRight(), cell.getBottomLeft() });
+    }
+}
+
 juce::Image makeKivoDragImage()
 {
     juce::Image image (juce::Image::ARGB, 8, 24, true);
@@ -127,6 +143,8 @@ void CConsole::paintLabels (juce::Graphics& g) const
 
 void CConsole::paintRunMarkers (juce::Graphics& g) const
 {
+    crossOutUnbound (g, kivos);
+
     const auto* upper = getLayout (upperLayoutIndex);
     if (upper == nullptr)
         return;
@@ -214,17 +232,7 @@ void CConsole::paintEditOverlays (juce::Graphics& g) const
         g.drawRect (getKivoCell (*focus));
     }
 
-    // Controls that would send nothing: their instrument or parameter is missing.
-    g.setColour (juce::Colours::white.withAlpha (0.6f));
-    for (auto* kivo : kivos)
-    {
-        if (kivo == nullptr || kivo->control == nullptr || kivo->control->isBound())
-            continue;
-        const auto cell = getKivoCell (*kivo).toFloat();
-        g.drawRect (cell);
-        g.drawLine ({ cell.getTopLeft(), cell.getBottomRight() });
-        g.drawLine ({ cell.getTopRight(), cell.getBottomLeft() });
-    }
+    crossOutUnbound (g, kivos);
 
     // The edit start is always a row's first column, so only a horizontal page line can appear.
     const WindowBreak view (copy.startControl);

@@ -14,6 +14,7 @@ void CControl::copyFrom (const CControl* other)
 
 bool CControl::bind()
 {
+    const bool wasBound = parameter != nullptr;
     parameter = nullptr;
     instrument = getInstrumentList().findInstrument (InstrumentID);
     if (instrument == nullptr)
@@ -28,6 +29,15 @@ bool CControl::bind()
         return false;
 
     name += " - " + parameter->FunctionName;
+
+    // A range or style left from an earlier binding belongs to that definition; the file never
+    // gives them, so loading it now would take them from this parameter.
+    if (! wasBound)
+    {
+        ValueRangeMin = unset;
+        ValueRangeMax = unset;
+        ToggleStyle = 1;
+    }
 
     if (ValueRangeMin == unset)
         ValueRangeMin = parameter->ValueRangeMin;

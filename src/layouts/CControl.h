@@ -2,6 +2,8 @@
 
 #include "instruments/CInstrument.h"
 
+#include <memory>
+
 // Control numbers: control n is on page (n - 1) / 32 + 1, in row ((n - 1) / 8) mod 4 of that
 // page and in column (n - 1) mod 8.
 namespace controlnumber
@@ -27,11 +29,12 @@ class CControl
 public:
     static constexpr int unset = -30303;
 
-    // Every field except ControlID, references to instrument and parameter included.
+    // Every field except ControlID, references to instrument, parameter and record included.
     void copyFrom (const CControl* other);
 
     // Finds the instrument and parameter in the program's instrument list and fills what the
-    // layout left unset from the parameter. True when both were found.
+    // layout left unset from the parameter. True when both were found. A control that was not
+    // bound takes its range and push style afresh, as loading its file would give them.
     bool bind();
     bool isBound() const { return instrument != nullptr && parameter != nullptr; }
 
@@ -60,6 +63,11 @@ public:
     int fileValue = 0;
     int Channel = -1; // -1: the instrument's default channel, taken when bound
     bool pickets = false;
+
+    // The Control element this came from, kept when it could not be bound at load: saving writes
+    // an unbound control back from it, so that what the loader does not read survives. Shared,
+    // never changed: copies of the control carry it along.
+    std::shared_ptr<const juce::XmlElement> record;
 };
 
 // Orders controls by ControlID; a missing control sorts last.

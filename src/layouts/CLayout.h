@@ -23,7 +23,8 @@ public:
 
     // Replaces the content from a file, reporting each problem by its number as reading goes on.
     bool load (const juce::File& file, CInstrumentsInUse* console);
-    // Writes the bound controls; the previous file stays intact when writing fails.
+    // Writes every control: an unbound one as its file gave it, with what was changed since; the
+    // previous file stays intact when writing fails.
     bool save (const juce::File& file);
     void bindControls (CInstrumentsInUse* console, bool report);
 

@@ -38,6 +38,151 @@ void addTextElement (juce::XmlElement& parent, const juce::String& name, const j
     if (auto* element = parent.createNewChildElement (name))
         element->addTextElement (text);
 }
+
+// What the loader takes from a Control element, before any check.
+void readFields (const juce::XmlElement& element, CControl& control)
+{
+    control.ControlID = childNumber (element, "ControlID", -1);
+    control.InstrumentID = childText (element, "InstrumentID").value_or ("");
+    control.ParamID = childText (element, "ParamID").value_or ("");
+    control.Channel = childNumber (element, "Channel", -1);
+    control.Display1 = childText (element, "Display1").value_or ("");
+    control.Display2 = childText (element, "Display2").value_or ("");
+    control.Value = childNumber (element, "Value", control.Value);
+    control.ToggleResetValue = childNumber (element, "ToggleResetValue", control.ToggleResetValue);
+    control.RotaryStepSize = childNumber (element, "RotaryStepSize", control.RotaryStepSize);
+    control.RotaryMegaStepSize = childNumber (element, "RotaryMegaStepSize", control.RotaryMegaStepSize);
+    control.RotaryMicroStepSize = childNumber (element, "RotaryMicroStepSize", control.RotaryMicroStepSize);
+
+    // Stored one higher; numbers outside the styles leave the default.
+    const int storedStyle = childNumber (element, "RotaryStyle", control.RotaryStyle + 1);
+    if (storedStyle >= 0 && storedStyle <= 5)
+        control.RotaryStyle = storedStyle - 1;
+
+    control.pickets = xmlread::getBoolAttribute (element, "pickets", false);
+}
+
+// The children of a Control element as a bound control is written, in this order.
+void writeFields (juce::XmlElement& element, const CControl& control, const juce::String& instrumentID,
+                  const juce::String& paramID)
+{
+    if (control.pickets)
+        element.setAttribute ("pickets", "true");
+
+    const std::pair<const char*, juce::String> fields[] = {
+        { "ControlID", juce::String (control.ControlID) },
+        { "InstrumentID", instrumentID },
+        { "ParamID", paramID },
+        { "Channel", juce::String (control.Channel) },
+        { "Display1", control.Display1 },
+        { "Display2", control.Display2 },
+        { "ValueRangeMin", juce::String (control.ValueRangeMin) },
+        { "ValueRangeMax", juce::String (control.ValueRangeMax) },
+        { "Value", juce::String (control.Value) },
+        { "ToggleResetValue", juce::String (control.ToggleResetValue) },
+        { "RotaryStyle", juce::String (control.RotaryStyle + 1) },
+        { "ToggleStyle", juce::String (control.ToggleStyle) },
+        { "RotaryStepSize", juce::String (control.RotaryStepSize) },
+        { "RotaryMegaStepSize", juce::String (control.RotaryMegaStepSize) },
+        { "RotaryMicroStepSize", juce::String (control.RotaryMicroStepSize) },
+    };
+    for (const auto& [name, text] : fields)
+        addTextElement (element, name, text);
+}
+
+void replaceText (juce::XmlElement& element, const juce::String& text)
+{
+    element.deleteAllChildElements();
+    element.addTextElement (text);
+}
+
+// The children the loader reads by their last occurrence, each as the file holds it.
+struct RecordField
+{
+    const char* name;
+    juce::String (*text) (const CControl&);
+};
+
+const RecordField recordFields[] = {
+    { "InstrumentID", [] (const CControl& c) { return c.InstrumentID; } },
+    { "ParamID", [] (const CControl& c) { return c.ParamID; } },
+    { "Channel", [] (const CControl& c) { return juce::String (c.Channel); } },
+    { "Display1", [] (const CControl& c) { return c.Display1; } },
+    { "Display2", [] (const CControl& c) { return c.Display2; } },
+    { "Value", [] (const CControl& c) { return juce::String (c.Value); } },
+    { "ToggleResetValue", [] (const CControl& c) { return juce::String (c.ToggleResetValue); } },
+    { "RotaryStyle", [] (const CControl& c) { return juce::String (c.RotaryStyle + 1); } },
+    { "RotaryStepSize", [] (const CControl& c) { return juce::String (c.RotaryStepSize); } },
+    { "RotaryMegaStepSize", [] (const CControl& c) { return juce::String (c.RotaryMegaStepSize); } },
+    { "RotaryMicroStepSize", [] (const CControl& c) { return juce::String (c.RotaryMicroStepSize); } },
+};
+
+// An unbound control's element as it was read, with only what changed since written into it:
+// each field that now reads differently from the element replaces the child the loader takes.
+std::unique_ptr<juce::XmlElement> writtenBack (const CControl& control)
+{
+    auto element = std::make_unique<juce::XmlElement> (*control.record);
+    CControl asRead;
+    readFields (*element, asRead);
+
+    // Every ControlID, so that the number the file sorts by and the one it takes agree.
+    if (control.ControlID != asRead.ControlID)
+    {
+        bool found = false;
+        for (auto* child : element->getChildIterator())
+            if (xmlread::hasTag (*child, "ControlID"))
+            {
+                replaceText (*child, juce::String (control.ControlID));
+                found = true;
+            }
+        if (! found)
+            addTextElement (*element, "ControlID", juce::String (control.ControlID));
+    }
+
+    for (const auto& field : recordFields)
+    {
+        const auto text = field.text (control);
+        if (text == field.text (asRead))
+            continue;
+        juce::XmlElement* last = nullptr;
+        for (auto* child : element->getChildIterator())
+            if (xmlread::hasTag (*child, field.name))
+                last = child;
+        if (last != nullptr)
+            replaceText (*last, text);
+        else
+            addTextElement (*element, field.name, text);
+    }
+
+    // An instrument found by the older manufacturer and device names is named by its ID from now
+    // on, as an upgraded bound control is.
+    if (control.InstrumentID != asRead.InstrumentID)
+        for (const char* older : { "ManufacturerID", "DeviceID" })
+            while (auto* child = xmlread::firstChild (*element, older))
+                element->removeChildElement (child, true);
+
+    if (control.pickets != asRead.pickets)
+    {
+        // The loader takes the first attribute of that name, in any letter case.
+        auto isPickets = [&element] (int i)
+        { return element->getAttributeName (i).equalsIgnoreCase ("pickets"); };
+        if (control.pickets)
+        {
+            juce::String name ("pickets");
+            for (int i = element->getNumAttributes(); --i >= 0;)
+                if (isPickets (i))
+                    name = element->getAttributeName (i);
+            element->setAttribute (name, "true");
+        }
+        else
+        {
+            for (int i = element->getNumAttributes(); --i >= 0;)
+                if (isPickets (i))
+                    element->removeAttribute (element->getAttributeName (i));
+        }
+    }
+    return element;
+}
 } // namespace
 
 struct CLayoutReader
@@ -45,31 +190,16 @@ struct CLayoutReader
     CLayout& layout;
     juce::String path;
     bool upgraded = false;
+    // Each control read and its element, for keeping the elements of those that stay unbound.
+    std::vector<std::pair<CControl*, const juce::XmlElement*>> sources;
 
     void report (int code, const juce::String& what) const { showErrorAlert (code, what, path); }
 
     std::unique_ptr<CControl> readControl (const juce::XmlElement& element)
     {
         auto control = std::make_unique<CControl>();
-        control->ControlID = childNumber (element, "ControlID", -1);
-        control->InstrumentID = childText (element, "InstrumentID").value_or ("");
-        control->ParamID = childText (element, "ParamID").value_or ("");
-        control->Channel = childNumber (element, "Channel", -1);
-        control->Display1 = childText (element, "Display1").value_or ("");
-        control->Display2 = childText (element, "Display2").value_or ("");
-        control->Value = childNumber (element, "Value", control->Value);
+        readFields (element, *control);
         control->fileValue = control->Value;
-        control->ToggleResetValue = childNumber (element, "ToggleResetValue", control->ToggleResetValue);
-        control->RotaryStepSize = childNumber (element, "RotaryStepSize", control->RotaryStepSize);
-        control->RotaryMegaStepSize =
-            childNumber (element, "RotaryMegaStepSize", control->RotaryMegaStepSize);
-        control->RotaryMicroStepSize =
-            childNumber (element, "RotaryMicroStepSize", control->RotaryMicroStepSize);
-
-        // Stored one higher; numbers outside the styles leave the default.
-        const int storedStyle = childNumber (element, "RotaryStyle", control->RotaryStyle + 1);
-        if (storedStyle >= 0 && storedStyle <= 5)
-            control->RotaryStyle = storedStyle - 1;
 
         if (control->ControlID < 1 || control->ControlID > CLayout::maxControlNumber)
         {
@@ -110,7 +240,7 @@ struct CLayoutReader
             return nullptr;
         }
 
-        control->pickets = xmlread::getBoolAttribute (element, "pickets", false);
+        sources.emplace_back (control.get(), &element);
         return control;
     }
 
@@ -170,7 +300,7 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
     if (root == nullptr)
         return false;
 
-    CLayoutReader reader { *this, filePath };
+    CLayoutReader reader { *this, filePath, false, {} };
     startControl = 1;
     selectedControl = 0;
 
@@ -231,6 +361,10 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
     LayoutName = file.getFileNameWithoutExtension();
     bindControls (console, true);
 
+    for (const auto& [control, element] : reader.sources)
+        if (! control->isBound())
+            control->record = std::make_shared<const juce::XmlElement> (*element);
+
     if (reader.upgraded && askYesNo (55, filePath))
         save (file);
 
@@ -248,34 +382,23 @@ bool CLayout::save (const juce::File& file)
 
     for (const auto& control : controls)
     {
-        if (! control->isBound())
-            continue;
-
-        auto* element = root.createNewChildElement ("Control");
-        if (element == nullptr)
-            continue;
-        if (control->pickets)
-            element->setAttribute ("pickets", "true");
-
-        const std::pair<const char*, juce::String> fields[] = {
-            { "ControlID", juce::String (control->ControlID) },
-            { "InstrumentID", control->instrument->InstrumentID },
-            { "ParamID", control->parameter->ParamID },
-            { "Channel", juce::String (control->Channel) },
-            { "Display1", control->Display1 },
-            { "Display2", control->Display2 },
-            { "ValueRangeMin", juce::String (control->ValueRangeMin) },
-            { "ValueRangeMax", juce::String (control->ValueRangeMax) },
-            { "Value", juce::String (control->Value) },
-            { "ToggleResetValue", juce::String (control->ToggleResetValue) },
-            { "RotaryStyle", juce::String (control->RotaryStyle + 1) },
-            { "ToggleStyle", juce::String (control->ToggleStyle) },
-            { "RotaryStepSize", juce::String (control->RotaryStepSize) },
-            { "RotaryMegaStepSize", juce::String (control->RotaryMegaStepSize) },
-            { "RotaryMicroStepSize", juce::String (control->RotaryMicroStepSize) },
-        };
-        for (const auto& [name, text] : fields)
-            addTextElement (*element, name, text);
+        if (control->isBound())
+        {
+            if (auto* element = root.createNewChildElement ("Control"))
+                writeFields (*element, *control, control->instrument->InstrumentID,
+                             control->parameter->ParamID);
+        }
+        else if (control->record != nullptr)
+        {
+            root.addChildElement (writtenBack (*control).release());
+        }
+        else if (control->InstrumentID.isNotEmpty())
+        {
+            // Unbound since loading, or made so: its fields are all there is to keep. One that
+            // names no instrument holds no assignment, and the loader would refuse it.
+            if (auto* element = root.createNewChildElement ("Control"))
+                writeFields (*element, *control, control->InstrumentID, control->ParamID);
+        }
     }
 
     if (! groups.empty())

@@ -271,9 +271,12 @@ TEST (ConsoleViewEditOverlays, SelectionUnboundControlsAndDropHints)
 {
     CConsoleHarness h;
     auto* layout = h.showLayoutXml (emptyLayout (3, "edited"));
+    const auto bare = render (*h.console);
     auto unbound = std::make_unique<CControl>();
     unbound->ControlID = 2; // Kivo 33: a record without instrument or parameter
     layout->addControl (std::move (unbound));
+    h.console->showLayout (0, 1, false, false, false);
+    const auto run = render (*h.console);
     auto& copy = editAt (h, 1);
     auto& console = *h.console;
 
@@ -289,14 +292,14 @@ TEST (ConsoleViewEditOverlays, SelectionUnboundControlsAndDropHints)
     auto reddish = [] (juce::Colour c) { return c.getRed() > c.getGreen() + 60; };
     auto bluish = [] (juce::Colour c) { return c.getBlue() > c.getRed() + 60; };
 
-    // The unbound record's Kivo cell (x 72 .. 119, top row 67) is outlined in white; the cells
-    // of the empty positions beside it are not. In run mode there is no such mark.
+    // The unbound record's Kivo cell (x 72 .. 119, top row 67) is outlined in white, in edit and
+    // in run mode alike; the cells of the empty positions beside it are not.
     const auto edit = render (console);
-    console.setEditMode (false);
-    const auto run = render (console);
-    console.setEditMode (true);
-    EXPECT_GT (changedOnRow (edit, run, 67, 74, 118, whitish), 30);
-    EXPECT_EQ (changedOnRow (edit, run, 67, 123, 165, whitish), 0);
+    for (const auto* picture : { &edit, &run })
+    {
+        EXPECT_GT (changedOnRow (*picture, bare, 67, 74, 118, whitish), 30);
+        EXPECT_EQ (changedOnRow (*picture, bare, 67, 123, 165, whitish), 0);
+    }
 
     // Control 5 selected and focused: its cell (x 215 .. 262) filled and outlined in red.
     copy.selection.addToSelection (5);

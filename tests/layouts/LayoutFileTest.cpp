@@ -269,7 +269,7 @@ TEST (LayoutSave, RoundTripKeepsTheLayoutAndTheElementOrder)
     EXPECT_EQ (again.getGroups()[1]->GroupName, "Pair");
 }
 
-TEST (LayoutSave, NewLayoutsGetAUuidAndUnboundControlsAreLeftOut)
+TEST (LayoutSave, NewLayoutsGetAUuidAndUnboundControlsAreKept)
 {
     CLayoutHarness harness;
     CLayout layout;
@@ -281,8 +281,12 @@ TEST (LayoutSave, NewLayoutsGetAUuidAndUnboundControlsAreLeftOut)
     auto unbound = std::make_unique<CControl> (*bound);
     unbound->ControlID = 2;
     unbound->ParamID = "missing";
+    unbound->Display1 = "kept";
+    auto empty = std::make_unique<CControl>(); // names no instrument: nothing to keep
+    empty->ControlID = 3;
     layout.addControl (std::move (bound));
     layout.addControl (std::move (unbound));
+    layout.addControl (std::move (empty));
     layout.bindControls (nullptr, false);
 
     ASSERT_TRUE (layout.save (harness.temp.child ("new.tevl")));
@@ -299,7 +303,11 @@ TEST (LayoutSave, NewLayoutsGetAUuidAndUnboundControlsAreLeftOut)
     CLayout reloaded;
     ASSERT_TRUE (reloaded.load (harness.temp.child ("new.tevl"), nullptr));
     EXPECT_EQ (reloaded.LayoutID, first);
-    EXPECT_EQ (reloaded.getControls().size(), 1u);
+    ASSERT_EQ (controlIDs (reloaded), juce::StringArray ({ "1", "2" }));
+    const auto* kept = reloaded.findControl (2);
+    EXPECT_FALSE (kept->isBound());
+    EXPECT_EQ (kept->ParamID, "missing");
+    EXPECT_EQ (kept->Display1, "kept");
 }
 
 TEST (LayoutSave, AFailedWriteReportsError19AndKeepsThePreviousFile)
