@@ -38,7 +38,7 @@ public:
 
 juce::File freedesktopDataHome (const juce::String& variable, const juce::File& home)
 {
-    // Tested as text: juce::File takes "~" and, on Windows, drive letters for absolute.
+    // A test of the text: the framework counts "~/..." as absolute, the freedesktop rule does not.
     if (variable.startsWithChar ('/'))
         return juce::File (variable);
     return home.getChildFile (".local").getChildFile ("share");
