@@ -54,6 +54,8 @@ void TevVarnok::initialise (const juce::String& commandLine)
 
     getProgramFolder().setAsCurrentWorkingDirectory();
 
+    // Before the console looks for its definitions there.
+    folders.settleUserFolders();
     mainWindow = createChecked<CMainWindow> (true);
 
     if (channel != nullptr)

@@ -4,6 +4,7 @@
 #include "instruments/XmlWriting.h"
 
 #include "app/Alerts.h"
+#include "app/AppFolders.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/XmlReading.h"
 #include "platform/Folders.h"
@@ -354,7 +355,7 @@ struct CConsoleReader
         else if (xmlread::hasTag (child, "LayoutDirectory"))
         {
             const auto folder = xmlread::getText (child);
-            if (folder.isNotEmpty())
+            if (folder.isNotEmpty() && ! isFormerDefaultLayoutsFolder (resolvePath (folder)))
                 console.layoutDirectory = resolvePath (folder).getFullPathName();
         }
         else if (xmlread::hasTag (child, "LayoutList"))
@@ -398,8 +399,10 @@ bool CConsole::loadConsole (const juce::File& file)
     }
 
     // Before anything else, so that the layouts and instruments below can be bound.
+    // The program folder's own, as older versions stored it, leaves the default in place.
     if (auto* folder = xmlread::firstChild (*root, "InstrumentsDirectory"))
-        if (const auto text = xmlread::getText (*folder); text.isNotEmpty())
+        if (const auto text = xmlread::getText (*folder);
+            text.isNotEmpty() && ! isFormerDefaultInstrumentsFolder (resolvePath (text)))
             instrumentsDirectory = resolvePath (text).getFullPathName();
     loadInstruments();
 

@@ -4,8 +4,8 @@
 #include "WindowRule.h"
 
 #include "app/Alerts.h"
+#include "app/AppFolders.h"
 #include "instruments/CInstrumentList.h"
-#include "platform/Folders.h"
 #include "widgets/WidgetImages.h"
 
 CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
@@ -19,9 +19,9 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
     // rather than through whatever list had the focus before.
     setWantsKeyboardFocus (true);
 
-    const auto programFolder = CService<CFolderLocator>::get().getProgramFile().getParentDirectory();
-    instrumentsDirectory = programFolder.getChildFile ("Instruments").getFullPathName();
-    layoutDirectory = programFolder.getFullPathName();
+    // The user's own folders: an installed program's folder cannot take their files.
+    instrumentsDirectory = getDefaultInstrumentsFolder().getFullPathName();
+    layoutDirectory = getDefaultLayoutsFolder().getFullPathName();
 
     for (int id = firstKivoId; id < firstKivoId + numKivos; ++id)
     {

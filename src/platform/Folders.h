@@ -4,31 +4,43 @@
 
 #include <juce_core/juce_core.h>
 
-// Where the running program file is and where the system keeps per-user application data.
+// Where the running program file is, where the system keeps per-user application data, and where
+// the user's own instrument definitions and layouts belong.
 class CFolderLocator
 {
 public:
     virtual ~CFolderLocator() = default;
     virtual juce::File getProgramFile() = 0;
     virtual juce::File getUserApplicationDataFolder() = 0;
+    // A folder the user can write, unlike the program folder of an installed program.
+    virtual juce::File getUserFilesFolder() = 0;
 
     static CFolderLocator& getDefault();
 };
 
 using ScopedFolderLocator = CService<CFolderLocator>::ScopedOverride;
 
-// Fixed folders for tests and tools.
+// The freedesktop data home: XDG_DATA_HOME when it holds an absolute path, else ~/.local/share
+// (a relative value is to be ignored, and "~" is not expanded there).
+juce::File freedesktopDataHome (const juce::String& variable, const juce::File& home);
+
+// Fixed folders for tests and tools. Without a folder of its own, the user's files go to the
+// user data folder, so that nothing reaches the real home.
 class CFixedFolderLocator : public CFolderLocator
 {
 public:
-    CFixedFolderLocator (juce::File programFileToUse, juce::File userDataFolderToUse)
-        : programFile (std::move (programFileToUse)), userDataFolder (std::move (userDataFolderToUse))
+    CFixedFolderLocator (juce::File programFileToUse, juce::File userDataFolderToUse,
+                         juce::File userFilesFolderToUse = {})
+        : programFile (std::move (programFileToUse)), userDataFolder (std::move (userDataFolderToUse)),
+          userFilesFolder (userFilesFolderToUse != juce::File() ? std::move (userFilesFolderToUse)
+                                                                : userDataFolder)
     {
     }
 
     juce::File getProgramFile() override { return programFile; }
     juce::File getUserApplicationDataFolder() override { return userDataFolder; }
+    juce::File getUserFilesFolder() override { return userFilesFolder; }
 
 private:
-    juce::File programFile, userDataFolder;
+    juce::File programFile, userDataFolder, userFilesFolder;
 };

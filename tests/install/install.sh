@@ -21,4 +21,16 @@ case "$out" in
     "ok "*"example.tevl: example, "*) ;;
     *) echo "FAIL: installed tevtool said: $out" >&2; exit 1 ;;
 esac
+# Without --instruments it checks the definitions beside it, whatever the user's own folder holds.
+export HOME="$root/home"
+unset XDG_DATA_HOME
+mkdir -p "$HOME/.local/share/tev-varnok/Instruments"
+sed 's/TEVX-GM-CHANNEL/MINE/' "$prefix/lib/tev-varnok/Instruments/gm-channel.tevi" \
+    > "$HOME/.local/share/tev-varnok/Instruments/mine.tevi"
+shipped=$(find "$prefix/lib/tev-varnok/Instruments" -name '*.tevi' | wc -l)
+out=$("$prefix/bin/tevtool" check 2>/dev/null)
+case "$out" in
+    "ok $prefix/lib/tev-varnok/Instruments: $shipped instruments, "*) ;;
+    *) echo "FAIL: installed tevtool check said: $out" >&2; exit 1 ;;
+esac
 echo "install checks passed"
