@@ -4,10 +4,10 @@
 #include "instruments/XmlWriting.h"
 
 #include "app/Alerts.h"
-#include "app/AppFolders.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/XmlReading.h"
 #include "platform/Folders.h"
+#include "platform/UserFolders.h"
 
 #include <algorithm>
 #include <optional>

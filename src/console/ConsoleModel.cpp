@@ -4,8 +4,8 @@
 #include "WindowRule.h"
 
 #include "app/Alerts.h"
-#include "app/AppFolders.h"
 #include "instruments/CInstrumentList.h"
+#include "platform/UserFolders.h"
 #include "widgets/WidgetImages.h"
 
 CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)

@@ -1,5 +1,6 @@
 // The user's own definitions and layouts folders: where they are, how they get the shipped files,
 // and that the console, the choosers, the start-up and tevtool each use the folder they should.
+#include "platform/UserFolders.h"
 #include "app/AppFolders.h"
 #include "app/TevVarnok.h"
 #include "editor/CMainComponent.h"
