@@ -24,7 +24,7 @@ namespace
 // gone once the object has stopped.
 using Callback = std::function<void (int)>;
 
-void postRequest (const std::weak_ptr<Callback>& target, int number)
+[[maybe_unused]] void postRequest (const std::weak_ptr<Callback>& target, int number)
 {
     juce::MessageManager::callAsync (
         [target, number]

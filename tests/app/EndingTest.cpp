@@ -179,6 +179,8 @@ TEST_F (EndingFixture, ASignalEndsWithoutAQuestionKeepingTheChangesApart)
         app.shutdown();
         EXPECT_EQ (app.getMainWindow(), nullptr);
         EXPECT_TRUE (services.presenter.getCalls().empty()) << services.presenter.getCalls()[0].alert.title;
+        // Until the very end a request is only noted, never the signal's default end.
+        std::raise (SIGTERM);
     }
 
     EXPECT_EQ (usersFile.loadFileAsString(), original);
