@@ -47,8 +47,6 @@ public:
     // window. Later requests change nothing.
     void quitOnSignal (int signal);
     bool isEndingOnSignal() const { return endingOnSignal; }
-    // Tells of layout changes recovered when the system last ended the program; once.
-    void announceRecoveredLayouts();
 
     CMainWindow* getMainWindow() const { return mainWindow.getComponent(); }
 
@@ -57,6 +55,8 @@ public:
 private:
     void handleCommandLineFrom (const juce::String& commandLine, const juce::File& baseFolder);
     void closeAfterSignal();
+    // Tells of layout changes recovered when the system last ended the program; once.
+    void announceRecoveredLayouts();
 
     CInstanceChannel* channel;
     // Layouts bind to this object's instruments for as long as it exists.
