@@ -57,6 +57,18 @@ void CMainWindow::setName (const juce::String& name)
 
 bool CMainWindow::keyPressed (const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0))
+    {
+        // After the key has been handled: closing deletes the window, and the window's peer is
+        // still delivering the key.
+        juce::MessageManager::callAsync (
+            [window = SafePointer<CMainWindow> (this)]
+            {
+                if (window != nullptr)
+                    window->closeButtonPressed();
+            });
+        return true;
+    }
     if (content != nullptr && content->keyPressed (key, this))
         return true;
     return juce::DialogWindow::keyPressed (key);

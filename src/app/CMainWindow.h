@@ -25,8 +25,9 @@ public:
     void minimisationStateChanged (bool isNowMinimised) override;
     void resized() override;
     void closeButtonPressed() override;
-    // Keys that reach the frame itself (nothing inside has the focus, as after a box has closed)
-    // still go to the main component's shortcuts and the panel.
+    // Ctrl+Q closes as the close button does. Keys that reach the frame itself (nothing inside
+    // has the focus, as after a box has closed) still go to the main component's shortcuts and
+    // the panel.
     bool keyPressed (const juce::KeyPress& key) override;
 
 private:

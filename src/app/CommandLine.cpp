@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "instruments/XmlReading.h"
+
 juce::StringArray splitCommandLine (const juce::String& commandLine)
 {
     juce::StringArray tokens;
@@ -59,4 +61,76 @@ CDocumentType getDocumentType (const juce::File& file)
     if (extension == layoutFileExtension)
         return CDocumentType::layout;
     return CDocumentType::none;
+}
+
+namespace
+{
+// A file can look readable and still refuse its first byte; an empty file reads fine.
+bool canRead (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return false;
+    char first;
+    in.read (&first, 1);
+    return in.getStatus().wasOk();
+}
+} // namespace
+
+CCommandLineRefusal getCommandLineRefusal (const juce::File& file)
+{
+    if (! file.exists())
+        return CCommandLineRefusal::missing;
+    if (! xmlread::isPlainFile (file))
+        return CCommandLineRefusal::notAFile;
+
+    switch (getDocumentType (file))
+    {
+        case CDocumentType::instrument:
+            return CCommandLineRefusal::instrument;
+        case CDocumentType::none:
+            return CCommandLineRefusal::noType;
+        case CDocumentType::layout:
+            break;
+    }
+    return canRead (file) ? CCommandLineRefusal::none : CCommandLineRefusal::unreadable;
+}
+
+juce::String getRefusalText (CCommandLineRefusal refusal)
+{
+    // Under "AlertText22..." in the table, with these as the texts when it has none.
+    const char* suffix = "";
+    const char* fallback = "";
+    switch (refusal)
+    {
+        case CCommandLineRefusal::none:
+            return {};
+        case CCommandLineRefusal::missing:
+            suffix = "Missing";
+            fallback = "does not exist. Check that it has not been moved, renamed or deleted.";
+            break;
+        case CCommandLineRefusal::notAFile:
+            suffix = "NotAFile";
+            fallback = "is a folder or a device, not a file.";
+            break;
+        case CCommandLineRefusal::instrument:
+            suffix = "Instrument";
+            fallback =
+                "is an instrument definition. Tev Varnok reads those from the instruments folder chosen "
+                "in Settings: copy the file there, or choose its folder in Settings.";
+            break;
+        case CCommandLineRefusal::noType:
+            suffix = "NoType";
+            fallback = "is of no type Tev Varnok opens. Layouts end in \".tevl\" and instrument definitions "
+                       "in \".tevi\", in small letters.";
+            break;
+        case CCommandLineRefusal::unreadable:
+            suffix = "Unreadable";
+            fallback = "cannot be read. Check that you may read it.";
+            break;
+    }
+
+    const auto key = juce::String ("AlertText22") + suffix;
+    const auto text = juce::LocalisedStrings::translateWithCurrentMappings (key);
+    return text != key ? text : juce::String (fallback);
 }

@@ -24,3 +24,20 @@ enum class CDocumentType
 };
 
 CDocumentType getDocumentType (const juce::File& file);
+
+// Why a file named on a command line is not opened, before anything tries to; none for a layout
+// that its loader may try (which reports its own problems).
+enum class CCommandLineRefusal
+{
+    none,
+    missing,
+    notAFile,
+    instrument, // definitions come from the instruments folder, never one by one
+    noType,
+    unreadable
+};
+
+CCommandLineRefusal getCommandLineRefusal (const juce::File& file);
+
+// The reason as a sentence that follows the file's name, from the localisation table.
+juce::String getRefusalText (CCommandLineRefusal refusal);

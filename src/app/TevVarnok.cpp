@@ -3,13 +3,17 @@
 #include "Alerts.h"
 #include "CLookAndFeel.h"
 #include "CommandLine.h"
+#include "LayoutRecovery.h"
 #include "Localisation.h"
+#include "editor/CMainComponent.h"
 #include "platform/FileTypeRegistrar.h"
 #include "platform/Folders.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ScreenInfo.h"
 #include "platform/VersionInfo.h"
 #include "widgets/LcdFont.h"
+
+#include <iostream>
 
 TevVarnok* theApplication = nullptr;
 
@@ -34,6 +38,7 @@ TevVarnok::~TevVarnok()
 void TevVarnok::initialise (const juce::String& commandLine)
 {
     theApplication = this;
+    quitSignals.start ([this] (int signal) { quitOnSignal (signal); });
     // Paths on the command line mean what they meant where the program was started.
     const auto launchFolder = juce::File::getCurrentWorkingDirectory();
 
@@ -74,10 +79,14 @@ void TevVarnok::initialise (const juce::String& commandLine)
 
     if (auto* window = getMainWindow())
         window->toFront (true);
+
+    announceRecoveredLayouts();
 }
 
 void TevVarnok::shutdown()
 {
+    if (endingOnSignal)
+        closeAfterSignal();
     deleteLcdFont();
     // No command line may arrive once the program is going away.
     if (channel != nullptr)
@@ -129,8 +138,19 @@ void TevVarnok::handleCommandLine (const juce::String& commandLine)
 
 void TevVarnok::handleCommandLineFrom (const juce::String& commandLine, const juce::File& baseFolder)
 {
+    juce::StringArray refused;
     for (const auto& file : filesOfCommandLine (commandLine, baseFolder))
-        openFile (file);
+    {
+        const auto refusal = getCommandLineRefusal (file);
+        if (refusal == CCommandLineRefusal::none)
+            openFile (file);
+        else
+            refused.add ("\"" + file.getFullPathName() + "\" " + getRefusalText (refusal));
+    }
+
+    // One box for the whole command line, however many files it names.
+    if (! refused.isEmpty())
+        showErrorAlert (22, refused.joinIntoString ("\n"));
 }
 
 bool TevVarnok::openFile (const juce::File& file)
@@ -165,4 +185,59 @@ bool TevVarnok::hasMinimumScreenSize (int width, int height)
 {
     const auto area = CService<CScreenInfo>::get().getPrimaryDisplayArea();
     return area.has_value() && area->getWidth() >= width && area->getHeight() >= height;
+}
+
+void TevVarnok::quitOnSignal (int signal)
+{
+    if (endingOnSignal)
+        return;
+    endingOnSignal = true;
+
+    // Nobody is there to answer: boxes still to come are written to standard error and taken as
+    // cancelled, so that no question ever holds the ending up.
+    unattendedBoxes = std::make_unique<CScriptedPresenter>();
+    unattendedBoxes->onCall = [] (const CScriptedPresenter::Call& call)
+    {
+        if (call.type == CScriptedPresenter::Call::Type::alert)
+            std::cerr << call.alert.title << ": " << call.alert.text.replaceCharacters ("\r\n", "  ")
+                      << std::endl;
+    };
+    unattendedOverride = std::make_unique<ScopedPresenter> (*unattendedBoxes);
+    std::cerr << "Tev Varnok: ending on signal " << signal << std::endl;
+
+    // Ending the framework's loop ends every modal loop running inside it too, each box and
+    // dialog answering as if cancelled. The window goes in shutdown(), once nothing is left on
+    // the stack that could still use it.
+    CService<CApplicationQuitter>::get().quit (false);
+}
+
+void TevVarnok::closeAfterSignal()
+{
+    auto* window = getMainWindow();
+    if (window == nullptr)
+        return; // already closed the ordinary way
+
+    if (auto* content = window->getMainComponent())
+        if (auto* console = content->getConsole())
+            recoverEditedLayout (*console, getDataFolder(), juce::Time::getCurrentTime());
+
+    // As after the close button: the main component saves the console file as it goes.
+    delete window;
+}
+
+void TevVarnok::announceRecoveredLayouts()
+{
+    // Not into an ending nobody watches: the next start tells instead.
+    if (endingOnSignal)
+        return;
+
+    const auto files = getUnannouncedRecoveries (getDataFolder());
+    if (! files.isEmpty())
+    {
+        juce::StringArray paths;
+        for (const auto& file : files)
+            paths.add (file.getFullPathName());
+        showErrorAlert (21, paths.joinIntoString ("\n"));
+    }
+    forgetUnannouncedRecoveries (getDataFolder());
 }

@@ -3,6 +3,8 @@
 #include "AppFolders.h"
 #include "CMainWindow.h"
 #include "instruments/CInstrumentList.h"
+#include "platform/QuitSignals.h"
+#include "platform/ScriptedPresenter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,12 +41,22 @@ public:
     bool openLayoutFile (const juce::File& file);
     bool hasMinimumScreenSize (int width, int height);
 
+    // The system asked the program to end (logout, shutdown, kill): it ends as after the close
+    // button, but asks nothing. Boxes and dialogs still open close as if cancelled, unsaved layout
+    // changes go to a recovery file, and the console file is saved when shutdown() closes the
+    // window. Later requests change nothing.
+    void quitOnSignal (int signal);
+    bool isEndingOnSignal() const { return endingOnSignal; }
+
     CMainWindow* getMainWindow() const { return mainWindow.getComponent(); }
 
     static constexpr int minimumScreenWidth = 1024, minimumScreenHeight = 768;
 
 private:
     void handleCommandLineFrom (const juce::String& commandLine, const juce::File& baseFolder);
+    void closeAfterSignal();
+    // Tells of layout changes recovered when the system last ended the program; once.
+    void announceRecoveredLayouts();
 
     CInstanceChannel* channel;
     // Layouts bind to this object's instruments for as long as it exists.
@@ -52,6 +64,12 @@ private:
     CAppFolders folders;
     // The window deletes itself when closed; this only watches it.
     juce::Component::SafePointer<CMainWindow> mainWindow;
+
+    CQuitSignals quitSignals;
+    bool endingOnSignal = false;
+    // Answers the boxes of an ending nobody watches.
+    std::unique_ptr<CScriptedPresenter> unattendedBoxes;
+    std::unique_ptr<ScopedPresenter> unattendedOverride;
 };
 
 // The one application object, set first thing at start-up.

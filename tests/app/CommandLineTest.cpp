@@ -1,6 +1,11 @@
 #include "app/CommandLine.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#if JUCE_LINUX
+#include <sys/stat.h>
+#endif
 
 TEST (CommandLine, SplitsAtWhitespaceKeepingQuotedStretches)
 {
@@ -61,4 +66,48 @@ TEST (CommandLine, DocumentTypeComesFromTheExactExtension)
         EXPECT_EQ (getExactExtension (juce::File (c.path)), c.extension) << c.path;
         EXPECT_EQ (getDocumentType (juce::File (c.path)), c.type) << c.path;
     }
+}
+
+TEST (CommandLine, RefusalsSayWhyAFileIsNotOpened)
+{
+    CTempFolder temp;
+    auto make = [&] (const char* name, const char* text = "<CustomLayout/>")
+    {
+        const auto file = temp.child (name);
+        file.replaceWithText (text);
+        return file;
+    };
+    temp.child ("folder.tevl").createDirectory();
+#if JUCE_LINUX
+    // A device, and a plain file that even its owner cannot read a byte of.
+    ASSERT_EQ (::mkfifo (temp.child ("pipe.tevl").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/proc/self/mem").createSymbolicLink (temp.child ("unreadable.tevl"), true));
+#endif
+
+    const struct
+    {
+        juce::File file;
+        CCommandLineRefusal refusal;
+    } cases[] = {
+        { make ("Bass.tevl"), CCommandLineRefusal::none },
+        // An empty or broken layout is its loader's to report.
+        { make ("Empty.tevl", ""), CCommandLineRefusal::none },
+        { make ("Broken.tevl", "not xml"), CCommandLineRefusal::none },
+        { temp.child ("Missing.tevl"), CCommandLineRefusal::missing },
+        { temp.child ("Missing.tevi"), CCommandLineRefusal::missing },
+        { temp.child ("no/such/folder/Bass.tevl"), CCommandLineRefusal::missing },
+        { temp.child ("folder.tevl"), CCommandLineRefusal::notAFile },
+        { make ("Synth.tevi", "<InstrumentDefinition/>"), CCommandLineRefusal::instrument },
+        { make ("Bass.TEVL"), CCommandLineRefusal::noType },
+        { make ("Synth.Tevi"), CCommandLineRefusal::noType },
+        { make ("notes.txt"), CCommandLineRefusal::noType },
+        { make ("main_console.tevc", "<Console/>"), CCommandLineRefusal::noType },
+#if JUCE_LINUX
+        { temp.child ("pipe.tevl"), CCommandLineRefusal::notAFile },
+        { temp.child ("unreadable.tevl"), CCommandLineRefusal::unreadable },
+#endif
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (getCommandLineRefusal (c.file), c.refusal) << c.file.getFileName();
 }

@@ -106,7 +106,8 @@ TEST_F (StartupFixture, StartUpSettlesFoldersLoadsTableAndOpensTheWindow)
         TevVarnok app;
         app.initialise ("\"/nowhere/a b.tevl\" /nowhere/c.tevi");
 
-        EXPECT_TRUE (services.alertCodes().empty());
+        // Neither file exists: one box for both.
+        EXPECT_EQ (services.alertCodes(), std::vector<int> { 22 });
         EXPECT_EQ (TRANS ("probe"), "from data folder");
         EXPECT_EQ (app.getDataFolder(), temp.child ("config/Tev Varnok"));
         EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), temp.child ("program"));
