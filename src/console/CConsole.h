@@ -191,6 +191,7 @@ private:
     void paintRunMarkers (juce::Graphics& g) const;
     void paintEditOverlays (juce::Graphics& g) const;
     bool handleEditKey (const juce::KeyPress& key);
+    CWheelSteps wheelSteps; // the panel's own, apart from each Kivo's
     // ---- end of console view ----
 
 public:
