@@ -405,6 +405,21 @@ void CMainComponent::refillLayoutCombo (int index)
     }
 }
 
+void CMainComponent::layoutRenamed (int index)
+{
+    refreshLayoutList();
+    const auto* layout = console != nullptr ? console->getLayout (index) : nullptr;
+    if (layout == nullptr)
+        return;
+    // The box's entries carry the names; which of them it shows stays as it is.
+    if (layoutCombo != nullptr)
+        layoutCombo->changeItemText (index + 1, layout->LayoutName);
+    if (index == getSelectedRow())
+        setParentName (layout);
+    if (index == console->upperLayoutIndex)
+        showLayoutCaption (layout, console->getPageNumber (0), false);
+}
+
 void CMainComponent::showLayoutIndex (int index)
 {
     comboLayoutIndex = index;
