@@ -10,6 +10,7 @@
 #include "widgets/CLED.h"
 #include "widgets/CSwitch.h"
 #include "widgets/CWidgetHost.h"
+#include "widgets/WheelSteps.h"
 
 #include <atomic>
 #include <functional>

@@ -260,7 +260,7 @@ void CInstrumentsSettingsComponent::buttonClicked (juce::Button* button)
         return;
     if (button == reloadButton.get())
         reloadFolder();
-    if (button == selectButton.get())
+    else if (button == selectButton.get())
         moveEntries (selectedEntries (availableList.get(), availableModel->items), availableModel->items,
                      availableList.get(), controlled, controlledList.get());
     else if (button == removeButton.get())
