@@ -10,6 +10,7 @@
 #include "widgets/CLED.h"
 #include "widgets/CSwitch.h"
 #include "widgets/CWidgetHost.h"
+#include "widgets/WheelSteps.h"
 
 #include <atomic>
 #include <functional>
@@ -191,6 +192,7 @@ private:
     void paintRunMarkers (juce::Graphics& g) const;
     void paintEditOverlays (juce::Graphics& g) const;
     bool handleEditKey (const juce::KeyPress& key);
+    CWheelSteps wheelSteps; // the panel's own, apart from each Kivo's
     // ---- end of console view ----
 
 public:

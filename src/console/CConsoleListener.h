@@ -20,8 +20,9 @@ public:
 
     // Edit mode. Whether the working copy has unsaved changes.
     virtual void showModified (bool modified) = 0;
-    // A layout was saved under a new name.
-    virtual void refreshLayoutList() = 0;
+    // Layout `index` was saved under a new name (the name of the file chosen for it): everything
+    // that shows its name shows the new one.
+    virtual void layoutRenamed (int index) = 0;
     // The selected control (or none) with its plain group and bank, for the editor's tabs.
     virtual void setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank) = 0;
     virtual void setSelectionFlags (bool canGroup, bool controlSelected) = 0;

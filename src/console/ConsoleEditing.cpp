@@ -115,7 +115,7 @@ bool CConsole::saveEditedLayout (bool saveAs, bool ask)
         return finish (false);
     takeCopy();
     if (listener != nullptr)
-        listener->refreshLayoutList();
+        listener->layoutRenamed (editedLayoutIndex);
     return finish (true);
 }
 

@@ -332,12 +332,12 @@ void CConsole::mouseUp (const juce::MouseEvent& event)
     }
 }
 
-void CConsole::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void CConsole::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // The same notch arithmetic as a Kivo's turn, so one notch moves one bank.
-    const int steps = std::abs (CKivo::wheelDelta (wheel.deltaY));
-    const int action = wheel.deltaY > 0 ? bankUpSwitch : bankDownSwitch;
-    for (int i = 0; i < steps; ++i)
+    const int steps = wheelSteps.feed (wheel.deltaY, wheel.isSmooth, e.eventTime.toMilliseconds());
+    const int action = steps > 0 ? bankUpSwitch : bankDownSwitch;
+    for (int i = 0; i < std::abs (steps); ++i)
         stepView (action);
 }
 

@@ -27,6 +27,30 @@ std::unique_ptr<T> createChild (Args&&... args)
     return std::unique_ptr<T> (createChecked<T> (false, std::forward<Args> (args)...));
 }
 
+// A widget that keeps the keys only while it is worked by keyboard (reached by Tab): a click on
+// it chooses something to be seen on the panel, so the keys go on to the panel, and come back
+// there when a box that the click opened has closed.
+template <typename Widget>
+class CClickReturnsKeys : public Widget
+{
+public:
+    template <typename... Args>
+    CClickReturnsKeys (juce::Component* keysTarget, Args&&... args)
+        : Widget (std::forward<Args> (args)...), target (keysTarget)
+    {
+    }
+
+    void focusGained (juce::Component::FocusChangeType cause) override
+    {
+        Widget::focusGained (cause);
+        if (cause == juce::Component::focusChangedByMouseClick && target != nullptr && target->isShowing())
+            target->grabKeyboardFocus();
+    }
+
+private:
+    juce::Component::SafePointer<juce::Component> target;
+};
+
 std::unique_ptr<juce::TextButton> createTextButton (const juce::String& text, const juce::String& tooltip)
 {
     auto button = createChild<juce::TextButton> (text);
@@ -72,7 +96,7 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad)
         addAndMakeVisible (*aboutButton);
     }
 
-    layoutCombo = createChild<juce::ComboBox> ("Layout Combo");
+    layoutCombo = createChild<CClickReturnsKeys<juce::ComboBox>> (console.get(), "Layout Combo");
     if (layoutCombo != nullptr)
     {
         const int x = (settingsButton != nullptr ? settingsButton->getRight() : 90) + 4;
@@ -92,7 +116,7 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad)
         layoutGroup->setTopLeftPosition (runWidth, 1);
         addAndMakeVisible (*layoutGroup);
 
-        layoutList = createChild<juce::ListBox> ("Layout List", this);
+        layoutList = createChild<CClickReturnsKeys<juce::ListBox>> (console.get(), "Layout List", this);
         if (layoutList != nullptr)
         {
             layoutList->setTopLeftPosition (11, 24);
@@ -379,6 +403,21 @@ void CMainComponent::refillLayoutCombo (int index)
                                            wasSelected ? juce::dontSendNotification : juce::sendNotification);
         comboLayoutIndex = index;
     }
+}
+
+void CMainComponent::layoutRenamed (int index)
+{
+    refreshLayoutList();
+    const auto* layout = console != nullptr ? console->getLayout (index) : nullptr;
+    if (layout == nullptr)
+        return;
+    // The box's entries carry the names; which of them it shows stays as it is.
+    if (layoutCombo != nullptr)
+        layoutCombo->changeItemText (index + 1, layout->LayoutName);
+    if (index == getSelectedRow())
+        setParentName (layout);
+    if (index == console->upperLayoutIndex)
+        showLayoutCaption (layout, console->getPageNumber (0), false);
 }
 
 void CMainComponent::showLayoutIndex (int index)

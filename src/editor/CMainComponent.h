@@ -37,7 +37,7 @@ public:
     bool openLayoutFile (const juce::String& path);
     bool openLayoutFile (const juce::File& file) { return openLayoutFile (file.getFullPathName()); }
     void showModified (bool modified) override;
-    void refreshLayoutList() override;
+    void refreshLayoutList();
     void refillLayoutCombo (int index);
     void showLayoutCaption (const CLayout* layout, int page, bool updateTabs);
     bool canClose();
@@ -51,6 +51,7 @@ public:
         showLayoutCaption (layout, page, true);
     }
     void showLayoutIndex (int index) override;
+    void layoutRenamed (int index) override;
     void switchEditMode (bool edit) override { setEditMode (edit); }
     void refreshInstrumentTree() override;
 

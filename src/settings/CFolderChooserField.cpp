@@ -44,6 +44,13 @@ void CFolderChooserField::browse()
     request.title = TRANS ("Choose a new directory");
     request.initialFolder = getLocationToBrowse();
     const auto folder = getPresenter().chooseFolder (request);
-    if (folder != juce::File())
-        setCurrentFile (folder, true, juce::sendNotificationSync);
+    if (folder == juce::File())
+        return;
+    if (folder == getCurrentFile())
+    {
+        if (onChosenAgain != nullptr)
+            onChosenAgain();
+        return;
+    }
+    setCurrentFile (folder, true, juce::sendNotificationSync);
 }

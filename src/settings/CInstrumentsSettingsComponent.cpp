@@ -124,10 +124,20 @@ CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CMainComponent* ow
 
     directoryChooser = createChild<CFolderChooserField> ("DirectoryFNC", directory,
                                                          TRANS ("<Invalid folder: Please select another>"));
+    reloadButton = createChild<juce::TextButton> (TRANS ("Reload"));
+    if (reloadButton != nullptr)
+    {
+        reloadButton->setTooltip (TRANS ("Read the definitions in this folder again"));
+        reloadButton->setBounds (376, 269, 56, 18);
+        reloadButton->addListener (this);
+        addAndMakeVisible (*reloadButton);
+    }
+
     if (directoryChooser != nullptr)
     {
-        directoryChooser->setBounds (4, 270, 428, 16);
+        directoryChooser->setBounds (4, 270, reloadButton != nullptr ? 366 : 428, 16);
         directoryChooser->addListener (this);
+        directoryChooser->onChosenAgain = [this] { reloadFolder(); };
         addAndMakeVisible (*directoryChooser);
     }
 
@@ -146,6 +156,8 @@ CInstrumentsSettingsComponent::~CInstrumentsSettingsComponent()
 {
     if (directoryChooser != nullptr)
         directoryChooser->removeListener (this);
+    if (reloadButton != nullptr)
+        reloadButton->removeListener (this);
     // The lists go before the model they show.
     availableList.reset();
     controlledList.reset();
@@ -246,7 +258,9 @@ void CInstrumentsSettingsComponent::buttonClicked (juce::Button* button)
 {
     if (availableModel == nullptr || button == nullptr)
         return;
-    if (button == selectButton.get())
+    if (button == reloadButton.get())
+        reloadFolder();
+    else if (button == selectButton.get())
         moveEntries (selectedEntries (availableList.get(), availableModel->items), availableModel->items,
                      availableList.get(), controlled, controlledList.get());
     else if (button == removeButton.get())
@@ -267,7 +281,31 @@ void CInstrumentsSettingsComponent::filenameComponentChanged (juce::FilenameComp
 void CInstrumentsSettingsComponent::showFolder (const juce::File& folder)
 {
     directory = folder.getFullPathName();
+    // Browsing back to the program's folder from another one replaces nothing at OK; Reload does.
+    reloaded = false;
 
+    // What the console controls, by InstrumentID, to be found in the new folder.
+    juce::StringArray controlledIDs;
+    if (auto* console = owner != nullptr ? owner->getConsole() : nullptr)
+        for (int index : console->consoleInstruments)
+            controlledIDs.add (getInstrumentList().getInstrumentIDs()[index]);
+    readFolder (folder, controlledIDs);
+}
+
+void CInstrumentsSettingsComponent::reloadFolder()
+{
+    // What is controlled on this page so far, choices not yet applied included.
+    juce::StringArray controlledIDs;
+    for (int index : controlled)
+        controlledIDs.add (instrumentIDs[index]);
+    readFolder (juce::File::isAbsolutePath (directory) ? juce::File (directory) : juce::File(),
+                controlledIDs);
+    reloaded = true;
+}
+
+void CInstrumentsSettingsComponent::readFolder (const juce::File& folder,
+                                                const juce::StringArray& controlledIDs)
+{
     if (folder.isDirectory())
     {
         loadFromFolder (folder);
@@ -289,19 +327,14 @@ void CInstrumentsSettingsComponent::showFolder (const juce::File& folder)
             items.add (i);
 
     controlled.clear();
-    if (auto* console = owner != nullptr ? owner->getConsole() : nullptr)
+    for (const auto& id : controlledIDs)
     {
-        const auto& programIDs = getInstrumentList().getInstrumentIDs();
-        for (int index : console->consoleInstruments)
-        {
-            const auto id = programIDs[index];
-            const int found = id.isNotEmpty() ? instrumentIDs.indexOf (id) : -1;
-            // Defined as global in this folder, it is in use anyway and belongs in neither list.
-            if (found < 0 || getInstrument (found) == nullptr || getInstrument (found)->global)
-                continue;
-            controlled.add (found);
-            items.removeValue (found);
-        }
+        const int found = id.isNotEmpty() ? instrumentIDs.indexOf (id) : -1;
+        // Defined as global in this folder, it is in use anyway and belongs in neither list.
+        if (found < 0 || getInstrument (found) == nullptr || getInstrument (found)->global)
+            continue;
+        controlled.add (found);
+        items.removeValue (found);
     }
 
     for (auto* list : { availableList.get(), controlledList.get() })
@@ -366,7 +399,7 @@ void CInstrumentsSettingsComponent::apply()
     if (console == nullptr)
         return;
 
-    if (directory != console->instrumentsDirectory)
+    if (directory != console->instrumentsDirectory || reloaded)
     {
         replaceProgramList();
         console->instrumentsDirectory = directory;
@@ -384,7 +417,8 @@ void CInstrumentsSettingsComponent::apply()
         return;
     }
 
-    // The same folder, perhaps read again meanwhile: entries are carried over by InstrumentID.
+    // The same folder, perhaps browsed away from and back to: entries are carried over by
+    // InstrumentID.
     const auto mapped = controlledInProgramList();
     if (mapped == console->consoleInstruments)
         return;

@@ -54,6 +54,10 @@ public:
     // Rebuilds the page's list from another folder; what was controlled and is found there by
     // InstrumentID stays controlled.
     void showFolder (const juce::File& folder);
+    // Reads the folder shown again (Reload, or the same folder chosen again), so that definitions
+    // added or changed since are offered; what is controlled on the page stays so by InstrumentID.
+    // OK then hands the definitions read to the program.
+    void reloadFolder();
 
     // OK: the folder, the instrument list and the controlled instruments go to the program.
     void apply();
@@ -70,6 +74,7 @@ public:
     juce::ListBox* getControlledList() const { return controlledList.get(); }
     juce::Button* getSelectButton() const { return selectButton.get(); }
     juce::Button* getRemoveButton() const { return removeButton.get(); }
+    juce::Button* getReloadButton() const { return reloadButton.get(); }
     CFolderChooserField* getDirectoryChooser() const { return directoryChooser.get(); }
     CUpdateLink* getUpdateLink() const { return updateLink.get(); }
 
@@ -79,6 +84,9 @@ public:
 
 private:
     void filenameComponentChanged (juce::FilenameComponent* component) override;
+    // Reads `folder` into the page's list; the instruments of `controlledIDs` found there are
+    // controlled, every other non-global one available.
+    void readFolder (const juce::File& folder, const juce::StringArray& controlledIDs);
     void moveEntries (const juce::Array<int>& entries, juce::SortedSet<int>& from, juce::ListBox* fromList,
                       juce::SortedSet<int>& to, juce::ListBox* toList);
     juce::Array<int> selectedEntries (const juce::ListBox* list, const juce::SortedSet<int>& entries) const;
@@ -94,7 +102,10 @@ private:
     std::unique_ptr<juce::ListBox> availableList, controlledList;
     std::unique_ptr<juce::Label> directoryLabel;
     std::unique_ptr<CFolderChooserField> directoryChooser;
+    std::unique_ptr<juce::TextButton> reloadButton;
     std::unique_ptr<CUpdateLink> updateLink;
     juce::SortedSet<int> controlled;
     juce::String directory;
+    // The page's list was read from `directory` again, to replace the program's at OK.
+    bool reloaded = false;
 };

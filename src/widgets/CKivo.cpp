@@ -164,11 +164,6 @@ int CKivo::ringPositionAt (float x, float y)
     return 11;
 }
 
-int CKivo::wheelDelta (float increment)
-{
-    return (int) (increment * (20.0f / 7.0f));
-}
-
 bool CKivo::forwardToEditor() const
 {
     const auto* host = getHost();
@@ -230,7 +225,9 @@ void CKivo::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDet
         host->getHostComponent().mouseWheelMove (e.getEventRelativeTo (&host->getHostComponent()), wheel);
         return;
     }
-    host->turnKivo (id, wheelDelta (wheel.deltaY), e.mods.isShiftDown());
+    // A movement too small for a whole step sends nothing: a turn by 0 would resend the value.
+    if (const int steps = wheelSteps.feed (wheel.deltaY, wheel.isSmooth, e.eventTime.toMilliseconds()))
+        host->turnKivo (id, steps, e.mods.isShiftDown());
 }
 
 void CKivo::pointRing (juce::Point<float> point)

@@ -2,6 +2,7 @@
 
 #include "CLED.h"
 #include "CSwitch.h"
+#include "WheelSteps.h"
 #include "layouts/CControl.h"
 
 // A rotary encoder of the surface: its push is a switch, its LED ring shows the control it holds.
@@ -20,9 +21,8 @@ public:
     // The LCD cell above this Kivo; false (both 255) for an id outside the Kivos.
     bool getLcdCell (int& lcd, int& cell) const;
 
-    // The ring position 1-11 of a point in Kivo coordinates, and the turn of a wheel movement.
+    // The ring position 1-11 of a point in Kivo coordinates.
     static int ringPositionAt (float x, float y);
-    static int wheelDelta (float increment);
     static bool isOnCentre (float x, float y);
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -37,6 +37,7 @@ public:
     bool centrePressed = false;
     bool longPressFired = false;
     juce::OwnedArray<CLED> ringLeds;
+    CWheelSteps wheelSteps;
 
 private:
     void pointRing (juce::Point<float> point);

@@ -136,17 +136,19 @@ void expectOnlyLines (const std::vector<Line>& lines, const juce::Image& picture
     EXPECT_EQ (strays, 0) << "first changed pixel off the lines at " << first;
 }
 
-juce::MouseEvent mouseAt (juce::Component& target, float x, float y)
+juce::MouseEvent mouseAt (juce::Component& target, float x, float y,
+                          juce::Time time = juce::Time::getCurrentTime())
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent (source, { x, y }, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target,
-                             juce::Time::getCurrentTime(), { x, y }, juce::Time::getCurrentTime(), 1, false);
+    return juce::MouseEvent (source, { x, y }, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, time,
+                             { x, y }, time, 1, false);
 }
 
-juce::MouseWheelDetails wheelOf (float deltaY)
+juce::MouseWheelDetails wheelOf (float deltaY, bool smooth = false)
 {
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = deltaY;
+    wheel.isSmooth = smooth;
     return wheel;
 }
 
@@ -447,8 +449,10 @@ TEST (ConsoleViewWheel, StepsBanksByNotches)
         float deltaY;
         int expectedStart;
     };
-    // From start 33 of three pages: k = |trunc(delta * 20 / 7)| banks, up for a positive delta.
-    const Case cases[] = { { 0.35f, 25 }, { -0.7f, 49 }, { 0.3f, 33 }, { -0.3f, 33 }, { 1.5f, 1 } };
+    // From start 33 of three pages: k = |trunc(delta * 20 / 7)| banks, up for a positive delta,
+    // and one for a notch smaller than that (0.195 is one on X11).
+    const Case cases[] = { { 0.35f, 25 },  { -0.7f, 49 },   { 0.3f, 25 }, { -0.3f, 41 },
+                           { 0.195f, 25 }, { -0.195f, 41 }, { 1.5f, 1 } };
     for (const auto& c : cases)
     {
         CConsoleHarness h;
@@ -467,6 +471,28 @@ TEST (ConsoleViewWheel, StepsBanksByNotches)
     auto* lcd = h.console->getLcdLine (2, 0);
     lcd->mouseWheelMove (mouseAt (*lcd, 10, 5), wheelOf (-0.7f));
     EXPECT_EQ (copy.startControl, 25);
+}
+
+TEST (ConsoleViewWheel, SmoothMovementsStepABankOnceTheyAddUpToOne)
+{
+    CConsoleHarness h;
+    openLayouts (h, 1);
+    h.console->showLayout (0, 1, false, false, false);
+    const auto start = juce::Time (2'000'000'000'000LL);
+    auto move = [&] (juce::Component& over, float delta, int ms)
+    {
+        over.mouseWheelMove (mouseAt (over, 10, 5, start + juce::RelativeTime::milliseconds (ms)),
+                             wheelOf (delta, true));
+    };
+
+    // Over the panel and over an LCD line alike: one sum for the whole panel.
+    auto* lcd = h.console->getLcdLine (1, 0);
+    move (*h.console, -0.2f, 0);
+    EXPECT_EQ (h.console->getLayout (0)->startControl, 1);
+    move (*lcd, -0.2f, 20);
+    EXPECT_EQ (h.console->getLayout (0)->startControl, 9);
+    move (*h.console, -0.2f, 40);
+    EXPECT_EQ (h.console->getLayout (0)->startControl, 9);
 }
 
 TEST (ConsoleViewDrops, InterestAndHoverState)

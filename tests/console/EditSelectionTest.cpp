@@ -310,6 +310,7 @@ TEST (EditSaving, SaveAsAppendsTheExtensionAndNamesTheLayoutByTheFile)
         EXPECT_EQ (h.copy().LayoutName, c.name);
         EXPECT_EQ (h.layout->LayoutName, c.name) << "the list's layout is the saved copy";
         EXPECT_EQ (h.listener.layoutListRefreshes, 1);
+        EXPECT_EQ (h.listener.renamedLayouts, std::vector<int> { h.console->editedLayoutIndex });
 
         CLayout reloaded;
         EXPECT_TRUE (reloaded.load (expected, h.console.get()));

@@ -496,3 +496,55 @@ TEST (MainComponent, AtStartTheFirstLayoutOfTheConsoleFileNamesTheWindow)
     EXPECT_EQ (window.getName(), "first");
     EXPECT_EQ (h.console().upperLayoutIndex, 0);
 }
+
+TEST (MainComponent, ALayoutSavedUnderANewNameIsShownByItEverywhere)
+{
+    // Save As with a layout of its own file, and the first save of a new layout with Save or
+    // Ctrl+S: the chooser's file names the layout.
+    const struct
+    {
+        const char* how;
+        bool untitled;
+    } cases[] = { { "Save As", false }, { "Save", true }, { "Ctrl+S", true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        CMainHarness h;
+        auto& main = h.makeWith (2); // a and b; b is shown
+        juce::Component window;
+        window.addAndMakeVisible (main);
+        main.setEditMode (true);
+        if (c.untitled)
+            h.click ("New");
+        const int index = h.list().getSelectedRow();
+        ASSERT_EQ (h.console().editedLayoutIndex, index);
+        if (c.untitled)
+            h.console().markEdited();
+
+        h.services.presenter.answerFile (h.temp.child ("renamed"));
+        const juce::String how (c.how);
+        if (how == "Ctrl+S")
+            EXPECT_TRUE (
+                main.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0), &main));
+        else
+            h.click (how == "Save As" ? "Save As" + ellipsis : juce::String ("Save"));
+        ASSERT_EQ (h.console().getLayout (index)->LayoutName, "renamed");
+        ASSERT_TRUE (h.temp.child ("renamed.tevl").existsAsFile());
+
+        EXPECT_EQ (window.getName(), "renamed") << "the window's title";
+        EXPECT_EQ (h.combo().getItemText (index), "renamed");
+        EXPECT_EQ (h.combo().getText(), "renamed - Page 1 (1/1)");
+        EXPECT_EQ (h.combo().getItemText (0), "a") << "the other layouts keep their names";
+        EXPECT_EQ (h.list().getSelectedRow(), index);
+        EXPECT_EQ (main.getComboLayoutIndex(), index);
+
+        // Back in run mode the box offers the new name, and stands on it.
+        main.setEditMode (false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        EXPECT_EQ (h.combo().getItemText (index), "renamed");
+        EXPECT_EQ (h.combo().getText().upToFirstOccurrenceOf (" - ", false, false), "renamed");
+        EXPECT_EQ (window.getName(), "renamed");
+        window.removeChildComponent (&main);
+    }
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The settings window driven with the mouse and keys: the second surface ports, a Shift step typed
 # with a letter in it, another instrument folder picked in the folder chooser, an instrument moved
-# to "Controlled", OK; then the main window closed. The console file then holds the ports, the
-# step, the folder and the instrument, and the identity query went out on the new output.
+# to "Controlled", a definition added to the folder and read with "Reload", it too moved, OK; then
+# the main window closed. The console file then holds the ports, the step, the folder and the
+# instruments, and the identity query went out on the new output.
 # TEV_KEEP_WORK=1 keeps the session's folder for a look afterwards.
 source "$(dirname "$0")/lib.sh"
 session=$1
@@ -58,7 +59,7 @@ screenshot "settings-1-control-tev"
 
 click_at "$settings" 137 45 # "Instruments"
 screenshot "settings-2-instruments"
-click_at "$settings" 428 342 # the folder chooser's browse button
+click_at "$settings" 366 342 # the folder chooser's browse button
 chooser=$(wait_for_window 'Choose a new directory' 10) || fail "no folder chooser"
 click_at "$chooser" 308 436 # its file box: the folder typed, then "Open"
 xdotool type --delay 5 "$work/second"
@@ -68,6 +69,14 @@ gone 'Choose a new directory' || fail "the folder chooser stayed open"
 click_at "$settings" 56 146 # "Beta-Bravo" in "Available", then the right arrow
 click_at "$settings" 224 196
 screenshot "settings-3-instruments-chosen"
+# A definition written while the window is open is offered once the folder is read again.
+cat > "$work/second/charlie.tevi" <<XML
+<InstrumentDefinition><InstrumentID>charlie</InstrumentID><ManufacturerName>Cee</ManufacturerName><ManufacturerID>Cee</ManufacturerID><DeviceName>Charlie</DeviceName><DeviceID>Charlie</DeviceID><ParamTable><Param><ParamID>vol</ParamID><FunctionName>Volume</FunctionName><ValueRangeMax>127</ValueRangeMax></Param></ParamTable></InstrumentDefinition>
+XML
+click_at "$settings" 412 342 # "Reload"
+screenshot "settings-4-instruments-reloaded"
+click_at "$settings" 56 146 # "Cee-Charlie", the only one available, then the right arrow
+click_at "$settings" 224 196
 click_at "$settings" 285 424 # OK
 gone '^Tev Varnok - Settings$' || fail "OK left the settings open"
 
@@ -87,6 +96,7 @@ element() { sed -n "s|.*<$1>\(.*\)</$1>.*|\1|p" "$console" | head -n1; }
 [ "$(element MegaIncrement)" = "25" ] || fail "Shift step: '$(element MegaIncrement)'"
 [ "$(element InstrumentsDirectory)" = "$work/second" ] || fail "folder: '$(element InstrumentsDirectory)'"
 grep -q "<InstrumentID>bravo</InstrumentID>" "$console" || fail "the instrument moved is not in use"
+grep -q "<InstrumentID>charlie</InstrumentID>" "$console" || fail "the instrument read with Reload is not in use"
 grep -q "<InstrumentID>alpha</InstrumentID>" "$console" || fail "the instrument kept is no longer in use"
 grep -q "<MidiOut>Synth Port</MidiOut>" "$console" || fail "the instrument kept lost its port"
 

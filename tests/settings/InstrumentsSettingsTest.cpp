@@ -348,3 +348,75 @@ TEST (InstrumentsSettings, ACancelledChooserChangesNothing)
         });
     EXPECT_EQ (h.main->treeRefreshes, 0);
 }
+
+TEST (InstrumentsSettings, ReadingTheFolderAgainOffersANewDefinitionAndOkBindsIt)
+{
+    // The Reload button, or the folder shown chosen once more.
+    for (const bool reloadButton : { true, false })
+    {
+        SCOPED_TRACE (reloadButton ? "Reload" : "the same folder chosen");
+        CSettingsHarness h;
+        // A layout whose control plays an instrument that no definition names yet.
+        ASSERT_TRUE (h.main->openLayoutFile (
+            h.write ("fresh.tevl", layoutXml (controlXml (1, "fresh", "vol"), "id-fresh"))));
+        ASSERT_EQ (h.console().getLayout (1)->findControl (1)->instrument, nullptr);
+        h.write ("instruments/fresh.tevi", instrumentXml ("fresh", "Fresh", "Thing"));
+        h.services.presenter.clear();
+
+        h.runSettings (
+            [&] (CSettingsWindow& window)
+            {
+                auto& page = H::instrumentsPage (window);
+                EXPECT_EQ (availableNames (page), textsOf ({ "Acme-Bass", "Zed-Organ" }));
+                if (reloadButton)
+                {
+                    ASSERT_NE (page.getReloadButton(), nullptr);
+                    page.getReloadButton()->triggerClick();
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+                }
+                else
+                {
+                    browseTo (h, page, "instruments");
+                }
+                EXPECT_EQ (page.getDirectory(), h.folder ("instruments"));
+                EXPECT_EQ (availableNames (page), textsOf ({ "Acme-Bass", "Fresh-Thing", "Zed-Organ" }));
+                EXPECT_EQ (controlledNames (page), textsOf ({ "Beta-Pad", "Maker-Synth" }));
+                H::ok (window);
+            });
+
+        auto* fresh = h.list.findInstrument ("fresh");
+        EXPECT_NE (fresh, nullptr) << "the program has the new definition";
+        EXPECT_EQ (h.console().getLayout (1)->findControl (1)->instrument, fresh);
+        EXPECT_EQ (h.console().instrumentsDirectory, h.folder ("instruments"));
+        // The instruments in use stay so, on their port and channel, bound to the new list.
+        EXPECT_EQ (H::namesOf (h.list, h.console().consoleInstruments),
+                   textsOf ({ "Beta-Pad", "Maker-Synth" }));
+        auto* synth = h.list.findInstrument ("synth");
+        EXPECT_EQ (synthOfLayout (h), synth);
+        EXPECT_EQ (synth->getMidiOutputIndex(), 3);
+        EXPECT_EQ (synth->defaultChannel, 5);
+        EXPECT_EQ (h.devices.getOpenOutputCount ("Synth Out"), 1);
+        EXPECT_GE (h.main->treeRefreshes, 1);
+        EXPECT_TRUE (h.services.alertCodes().empty());
+    }
+}
+
+TEST (InstrumentsSettings, AReloadKeepsThePagesChoicesByInstrumentIDAndCancelDropsIt)
+{
+    CSettingsHarness h;
+    const auto before = h.programInstruments();
+    h.runSettings (
+        [&] (CSettingsWindow& window)
+        {
+            auto& page = H::instrumentsPage (window);
+            doubleClickRow (*page.getAvailableList(), 0); // Acme-Bass, not yet applied
+            // A definition added meanwhile sorts first and shifts every index of the folder.
+            h.write ("instruments/first.tevi", instrumentXml ("first", "Aaa", "First"));
+            page.buttonClicked (page.getReloadButton());
+            EXPECT_EQ (controlledNames (page), textsOf ({ "Acme-Bass", "Beta-Pad", "Maker-Synth" }));
+            EXPECT_EQ (availableNames (page), textsOf ({ "Aaa-First", "Zed-Organ" }));
+            H::cancel (window);
+        });
+    EXPECT_EQ (h.programInstruments(), before);
+    EXPECT_EQ (H::namesOf (h.list, h.console().consoleInstruments), textsOf ({ "Beta-Pad", "Maker-Synth" }));
+}

@@ -23,7 +23,11 @@ struct CRecordingListener : public CConsoleListener
     }
     void refreshInstrumentTree() override { ++treeRefreshes; }
     void showModified (bool modified) override { modifiedStates.push_back (modified); }
-    void refreshLayoutList() override { ++layoutListRefreshes; }
+    void layoutRenamed (int index) override
+    {
+        ++layoutListRefreshes;
+        renamedLayouts.push_back (index);
+    }
     void setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank) override
     {
         selected = { control, group, bank };
@@ -61,6 +65,7 @@ struct CRecordingListener : public CConsoleListener
     int treeRefreshes = 0;
     std::vector<bool> modifiedStates;
     int layoutListRefreshes = 0;
+    std::vector<int> renamedLayouts;
     Selected selected;
     Flags flags;
     int selectionCalls = 0;

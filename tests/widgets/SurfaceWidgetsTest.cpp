@@ -69,18 +69,19 @@ struct RecordingHost : public juce::Component, public CWidgetHost
     bool editMode = false;
 };
 
-juce::MouseEvent mouseAt (juce::Component& target, float x, float y, juce::ModifierKeys mods = {})
+juce::MouseEvent mouseAt (juce::Component& target, float x, float y, juce::ModifierKeys mods = {},
+                          juce::Time time = juce::Time::getCurrentTime())
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, { x, y }, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now,
-                             { x, y }, now, 1, false);
+    return juce::MouseEvent (source, { x, y }, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, time,
+                             { x, y }, time, 1, false);
 }
 
-juce::MouseWheelDetails wheelOf (float deltaY)
+juce::MouseWheelDetails wheelOf (float deltaY, bool smooth = false)
 {
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = deltaY;
+    wheel.isSmooth = smooth;
     return wheel;
 }
 
@@ -404,19 +405,21 @@ TEST (Kivo, DraggingAroundTheRingReachesEveryPositionInOrder)
     EXPECT_EQ (sequence, (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }));
 }
 
-TEST (Kivo, WheelTurnsByTruncatedSteps)
+TEST (Kivo, WheelTurnsByTruncatedStepsAndEveryNotchByOneAtLeast)
 {
     RecordingHost host;
     auto kivo = std::make_unique<CKivo> ("Kivo 0x3f", 63, 362, 545);
     host.addAndMakeVisible (*kivo);
 
+    // 0.195 is a notch on X11, 0.47 one on Windows.
     const struct
     {
         float increment;
         bool shift;
         int delta;
-    } cases[] = { { 0.35f, false, 1 }, { 0.7f, true, 2 },   { 1.0f, false, 2 },   { -1.0f, true, -2 },
-                  { 0.3f, false, 0 },  { -0.3f, false, 0 }, { -0.35f, false, -1 } };
+    } cases[] = { { 0.35f, false, 1 }, { 0.7f, true, 2 },      { 1.0f, false, 2 },    { -1.0f, true, -2 },
+                  { 0.3f, false, 1 },  { -0.3f, false, -1 },   { -0.35f, false, -1 }, { 0.195f, false, 1 },
+                  { 0.195f, true, 1 }, { -0.195f, false, -1 }, { 0.47f, false, 1 } };
     for (const auto& c : cases)
     {
         host.turns.clear();
@@ -427,6 +430,35 @@ TEST (Kivo, WheelTurnsByTruncatedSteps)
             << c.increment;
     }
     EXPECT_TRUE (host.forwarded.empty());
+}
+
+TEST (Kivo, SmoothWheelMovementsAddUpForEachKivoAlone)
+{
+    RecordingHost host;
+    CKivo left ("Kivo 0x20", 32, 28, 178), right ("Kivo 0x21", 33, 76, 178);
+    host.addAndMakeVisible (left);
+    host.addAndMakeVisible (right);
+    const auto start = juce::Time (2'000'000'000'000LL);
+    auto move = [&] (CKivo& kivo, float delta, int ms)
+    {
+        kivo.mouseWheelMove (mouseAt (kivo, 20, 20, {}, start + juce::RelativeTime::milliseconds (ms)),
+                             wheelOf (delta, true));
+    };
+
+    // Each 0.2 is 0.57 of a step: the second on the same Kivo completes one, whatever the other
+    // Kivo was given between them; below a whole step nothing is turned at all.
+    move (left, 0.2f, 0);
+    move (right, 0.2f, 10);
+    EXPECT_TRUE (host.turns.empty());
+    move (left, 0.2f, 20);
+    EXPECT_EQ (host.turns, (std::vector<std::tuple<int, int, bool>> { { 32, 1, false } }));
+
+    // The time comes from the event: after a pause the rest is gone.
+    host.turns.clear();
+    move (right, 0.2f, 400);
+    EXPECT_TRUE (host.turns.empty());
+    move (right, 0.2f, 410);
+    EXPECT_EQ (host.turns, (std::vector<std::tuple<int, int, bool>> { { 33, 1, false } }));
 }
 
 TEST (Kivo, RingPatternsByStyle)
