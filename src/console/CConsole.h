@@ -143,6 +143,8 @@ public:
 
     // State read and written by the console file, the editor and the settings.
     int megaIncrement = 10;
+    // The windows' zoom in percent, as chosen; 0 follows the desktop's own scale.
+    int zoomPercent = 0;
     juce::SortedSet<int> consoleInstruments;
     juce::String instrumentsDirectory;
     juce::String layoutDirectory;
