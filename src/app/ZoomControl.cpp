@@ -57,12 +57,13 @@ void setGlobalScale (float newScale)
         auto* component = window.component.getComponent();
         if (component == nullptr)
             continue;
-        auto bounds =
-            window.bounds.withPosition ((window.bounds.getPosition().toFloat() * (oldScale / newScale)).roundToInt());
+        auto bounds = window.bounds.withPosition (
+            (window.bounds.getPosition().toFloat() * (oldScale / newScale)).roundToInt());
         if (const auto* display = desktop.getDisplays().getDisplayForRect (bounds))
         {
             const auto area = display->totalArea;
-            bounds.setX (juce::jmax (area.getX(), juce::jmin (bounds.getX(), area.getRight() - bounds.getWidth())));
+            bounds.setX (
+                juce::jmax (area.getX(), juce::jmin (bounds.getX(), area.getRight() - bounds.getWidth())));
             bounds.setY (
                 juce::jmax (area.getY(), juce::jmin (bounds.getY(), area.getBottom() - bounds.getHeight())));
         }

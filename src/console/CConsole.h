@@ -273,7 +273,7 @@ private:
     CConsoleListener* listener;
     int surfaceInIndex = -1;
     int surfaceOutIndex = -1;
-    juce::Image background, ledGreen, ledRed;
+    CWidgetPicture background, ledGreen, ledRed;
     juce::OwnedArray<CKivo> kivos;
     std::vector<std::unique_ptr<CSwitch>> switches;
     juce::OwnedArray<CLED> leds;

@@ -297,7 +297,8 @@ struct CConsoleReader
             console.megaIncrement =
                 juce::jlimit (0, maxMegaIncrement, xmlread::readNumber (xmlread::getText (child)));
         else if (xmlread::hasTag (child, "Zoom"))
-            console.zoomPercent = juce::jlimit (0, maxZoomPercent, xmlread::readNumber (xmlread::getText (child)));
+            console.zoomPercent =
+                juce::jlimit (0, maxZoomPercent, xmlread::readNumber (xmlread::getText (child)));
         else if (xmlread::hasTag (child, "LayoutDirectory"))
         {
             const auto folder = xmlread::getText (child);
