@@ -124,13 +124,13 @@ CTevSettingsComponent::CTevSettingsComponent (CMainComponent* ownerToUse, int w,
         if (zoomLabel != nullptr)
         {
             darken (*zoomLabel);
-            zoomLabel->setBounds (4, 46, 140, 20);
+            zoomLabel->setBounds (4, 44, 140, 20);
             controlsGroup->addAndMakeVisible (*zoomLabel);
         }
         zoomCombo.reset (createChecked<juce::ComboBox> (false, "Zoom Combo"));
         if (zoomCombo != nullptr)
         {
-            zoomCombo->setBounds (150, 46, 160, 20);
+            zoomCombo->setBounds (150, 44, 200, 20);
             fillZoomCombo (*zoomCombo, owner, console != nullptr ? console->zoomPercent : 0);
             initialZoomItem = zoomCombo->getSelectedId();
             controlsGroup->addAndMakeVisible (*zoomCombo);
