@@ -8,18 +8,22 @@ namespace
 {
 constexpr int largestStep = steps[std::size (steps) - 1];
 
-// Device pixels of `units` at `percent`, rounded up: a window one pixel over does not fit.
-int devicePixels (int units, int percent)
+// A desktop that reports no sensible scale is taken as unscaled.
+double usableScale (double desktopScale)
 {
-    return (int) (((juce::int64) units * percent + 99) / 100);
+    return std::isfinite (desktopScale) && desktopScale > 0.0 ? juce::jmin (desktopScale, 100.0) : 1.0;
+}
+
+// Device pixels of `units` at `percent`, rounded up: a window one pixel over does not fit.
+juce::int64 devicePixels (int units, int percent)
+{
+    return ((juce::int64) units * percent + 99) / 100;
 }
 } // namespace
 
 int defaultPercent (double desktopScale)
 {
-    if (! std::isfinite (desktopScale))
-        return smallestPercent;
-    return juce::jmax (smallestPercent, (int) std::lround (juce::jmin (desktopScale, 100.0) * 100.0));
+    return juce::jmax (smallestPercent, (int) std::lround (usableScale (desktopScale) * 100.0));
 }
 
 int wantedPercent (int chosenPercent, double desktopScale)
@@ -54,16 +58,16 @@ int smallerPercent (int percent)
 
 float globalScaleFor (int percent, double desktopScale)
 {
-    const double scale = std::isfinite (desktopScale) && desktopScale > 0.0 ? desktopScale : 1.0;
-    return (float) ((double) percent / 100.0 / scale);
+    return (float) ((double) percent / 100.0 / usableScale (desktopScale));
 }
 
 bool fits (int percent, const CScreen& screen, juce::Point<int> minimum, juce::Point<int> window)
 {
-    const int width = (int) std::floor ((double) screen.area.getWidth() * screen.scale + 0.5);
-    const int height = (int) std::floor ((double) screen.area.getHeight() * screen.scale + 0.5);
-    return width >= juce::jmax (minimum.x, devicePixels (window.x, percent)) &&
-           height >= juce::jmax (minimum.y, devicePixels (window.y, percent));
+    const double scale = usableScale (screen.scale);
+    const auto width = (juce::int64) std::llround ((double) screen.area.getWidth() * scale);
+    const auto height = (juce::int64) std::llround ((double) screen.area.getHeight() * scale);
+    return width >= juce::jmax ((juce::int64) minimum.x, devicePixels (window.x, percent)) &&
+           height >= juce::jmax ((juce::int64) minimum.y, devicePixels (window.y, percent));
 }
 
 int fittedPercent (int wanted, const CScreen& screen, juce::Point<int> minimum, juce::Point<int> window)

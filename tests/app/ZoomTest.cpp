@@ -118,6 +118,9 @@ TEST (ZoomRules, WindowTakesTheLargestZoomThatFitsAndOnlyA100PercentMisfitIsRefu
         // A 3x desktop's own default, when it fits, else the steps below it.
         { { 1280, 720 }, 3.0, 0, 300 },
         { { 1000, 600 }, 3.0, 0, 200 },
+        // A desktop reporting no sensible scale counts as unscaled.
+        { { 1024, 768 }, std::numeric_limits<double>::quiet_NaN(), 0, 100 },
+        { { 1024, 768 }, -2.0, 0, 100 },
         // Exactly the window's size fits; a pixel less does not.
         { { 1748, 1422 }, 1.0, 200, 200 },
         { { 1748, 1421 }, 1.0, 200, 150 },
