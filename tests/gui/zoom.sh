@@ -19,25 +19,28 @@ write_console
 size_of() { xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'; }
 position_of() { xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}'; }
 
-# expect_size WINDOW WIDTHxHEIGHT-AT-100 PERCENT: the window's size is that zoom of it, to a pixel.
+# near A B: the two sizes differ by a pixel at most each way.
+near() {
+    local dw=$(( ${1%x*} - ${2%x*} )) dh=$(( ${1#*x} - ${2#*x} ))
+    [ "${dw#-}" -le 1 ] && [ "${dh#-}" -le 1 ]
+}
+
+# expect_size WINDOW WIDTHxHEIGHT-AT-100 PERCENT: the window takes that zoom of the size, to a
+# pixel, within a few seconds.
 expect_size() {
-    local size width height want_w want_h
-    size=$(size_of "$1")
-    width=${size%x*}
-    height=${size#*x}
-    want_w=$(( ${2%x*} * $3 / 100 ))
-    want_h=$(( ${2#*x} * $3 / 100 ))
-    if [ $(( width - want_w )) -gt 1 ] || [ $(( want_w - width )) -gt 1 ] ||
-        [ $(( height - want_h )) -gt 1 ] || [ $(( want_h - height )) -gt 1 ]; then
-        fail "at $3 % the window is $size, not about ${want_w}x${want_h}"
-    fi
+    local want="$(( ${2%x*} * $3 / 100 ))x$(( ${2#*x} * $3 / 100 ))"
+    for _ in $(seq 50); do
+        near "$(size_of "$1")" "$want" && return 0
+        sleep 0.1
+    done
+    fail "at $3 % the window is $(size_of "$1"), not about $want"
 }
 
 # zoom_key KEY: presses it in the main window and waits for the window to settle.
 zoom_key() {
     xdotool windowfocus --sync "$win" 2>/dev/null || true
     xdotool key --clearmodifiers "$1"
-    sleep 0.7
+    sleep 0.3
 }
 
 # click_at X Y PERCENT: a click at the point (X, Y) of the window at 100 %, wherever the zoom put it.
@@ -107,7 +110,11 @@ expect_size "$win" "$base" 100
 
 # Edit mode ("Edit »" at the top right of the panel) zooms alike.
 click_at 389 46 100
-edit=$(size_of "$win")
+for _ in $(seq 50); do
+    edit=$(size_of "$win")
+    [ "${edit%x*}" -gt "${base%x*}" ] && break
+    sleep 0.1
+done
 [ "${edit%x*}" -gt "${base%x*}" ] || fail "edit mode did not widen the window ($edit)"
 zoom_key ctrl+equal
 expect_size "$win" "$edit" 125
