@@ -1,6 +1,7 @@
 #include "CMainWindow.h"
 
 #include "Alerts.h"
+#include "ZoomControl.h"
 #include "editor/CMainComponent.h"
 
 namespace
@@ -32,6 +33,8 @@ CMainWindow::CMainWindow() : juce::DialogWindow ("Tev Varnok", juce::Colour (176
     {
         setContentOwned (content, true);
         setTopLeftPosition (100, 20);
+        // The console file has been read: the windows take its zoom before their first paint.
+        applyZoom (*content);
     }
 
     setWantsKeyboardFocus (true);

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "LayoutRecovery.h"
 #include "Localisation.h"
+#include "Zoom.h"
 #include "editor/CMainComponent.h"
 #include "platform/FileTypeRegistrar.h"
 #include "platform/Folders.h"
@@ -183,8 +184,16 @@ bool TevVarnok::openLayoutFile (const juce::File& file)
 
 bool TevVarnok::hasMinimumScreenSize (int width, int height)
 {
-    const auto area = CService<CScreenInfo>::get().getPrimaryDisplayArea();
-    return area.has_value() && area->getWidth() >= width && area->getHeight() >= height;
+    auto& screen = CService<CScreenInfo>::get();
+    const auto area = screen.getPrimaryDisplayArea();
+    if (! area.has_value())
+        return false;
+    // Measured in the desktop's device pixels, so that a 2x desktop counts all of its pixels. A
+    // zoom (chosen or the desktop's default) at which the window would not fit is no reason to
+    // refuse: the main window takes the largest zoom that fits instead. Only a screen where not
+    // even 100 % fits is too small.
+    return zoom::fittedPercent (zoom::smallestPercent, { *area, screen.getDisplayScale() }, { width, height },
+                                {}) != 0;
 }
 
 void TevVarnok::quitOnSignal (int signal)

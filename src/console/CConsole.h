@@ -144,6 +144,8 @@ public:
 
     // State read and written by the console file, the editor and the settings.
     int megaIncrement = 10;
+    // The windows' zoom in percent, as chosen; 0 follows the desktop's own scale.
+    int zoomPercent = 0;
     juce::SortedSet<int> consoleInstruments;
     juce::String instrumentsDirectory;
     juce::String layoutDirectory;
@@ -273,7 +275,7 @@ private:
     CConsoleListener* listener;
     int surfaceInIndex = -1;
     int surfaceOutIndex = -1;
-    juce::Image background, ledGreen, ledRed;
+    CWidgetPicture background, ledGreen, ledRed;
     juce::OwnedArray<CKivo> kivos;
     std::vector<std::unique_ptr<CSwitch>> switches;
     juce::OwnedArray<CLED> leds;

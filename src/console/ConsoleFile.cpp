@@ -16,6 +16,8 @@ namespace
 {
 // What the settings field can hold; a negative step would turn shifted Kivos the wrong way.
 constexpr int maxMegaIncrement = 99999;
+// Far beyond any zoom offered: a larger number is kept as this, and the windows take a step below.
+constexpr int maxZoomPercent = 1000;
 
 // A path in the file may be relative: it then starts at the program folder.
 juce::File resolvePath (const juce::String& path)
@@ -352,6 +354,9 @@ struct CConsoleReader
         else if (xmlread::hasTag (child, "MegaIncrement"))
             console.megaIncrement =
                 juce::jlimit (0, maxMegaIncrement, xmlread::readNumber (xmlread::getText (child)));
+        else if (xmlread::hasTag (child, "Zoom"))
+            console.zoomPercent =
+                juce::jlimit (0, maxZoomPercent, xmlread::readNumber (xmlread::getText (child)));
         else if (xmlread::hasTag (child, "LayoutDirectory"))
         {
             const auto folder = xmlread::getText (child);
@@ -434,6 +439,9 @@ bool CConsole::saveConsole (const juce::File& file)
     addTextElement (root, "MegaIncrement", juce::String (megaIncrement));
     addTextElement (root, "LayoutDirectory", layoutDirectory);
     addTextElement (root, "InstrumentsDirectory", instrumentsDirectory);
+    // Absent when the zoom follows the desktop, as in files written before there was a choice.
+    if (zoomPercent != 0)
+        addTextElement (root, "Zoom", juce::String (zoomPercent));
 
     if (auto* layoutList = root.createNewChildElement ("LayoutList"))
         for (int i = 0; i < getNumLayouts(); ++i)

@@ -11,9 +11,9 @@
 CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
 {
     setName ("Console");
-    background = getWidgetImage ("panel.png");
-    ledGreen = getWidgetImage ("led_green.png");
-    ledRed = getWidgetImage ("led_red.png");
+    background = getWidgetPicture ("panel.png");
+    ledGreen = getWidgetPicture ("led_green.png");
+    ledRed = getWidgetPicture ("led_red.png");
     setSize (panelWidth, panelHeight);
     // A click anywhere on the panel gives it the keys, so that the arrows move over the Kivos
     // rather than through whatever list had the focus before.

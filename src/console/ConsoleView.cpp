@@ -110,8 +110,8 @@ juce::Rectangle<int> CConsole::getKivoCell (const CKivo& kivo)
 
 void CConsole::paint (juce::Graphics& g)
 {
-    if (background.isValid())
-        g.drawImageAt (background, 0, 0);
+    if (background.normal.isValid())
+        drawWidgetPicture (g, background.normal, background.doubled, 0, 0);
     else
         g.fillAll (juce::Colour (0xff202428));
 

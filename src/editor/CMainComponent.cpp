@@ -2,6 +2,7 @@
 
 #include "app/Alerts.h"
 #include "app/TevVarnok.h"
+#include "app/ZoomControl.h"
 #include "layouts/CLayout.h"
 #include "settings/CSettingsWindow.h"
 
@@ -733,6 +734,8 @@ bool CMainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
     if (console == nullptr)
         return false;
+    if (handleZoomKey (*this, key))
+        return true;
     // The shortcuts follow their buttons: only while those are on screen and usable.
     for (auto [shortcut, button] :
          { std::pair { newKey, newButton.get() }, std::pair { openKey, openButton.get() },

@@ -2,6 +2,8 @@
 #include "SettingsText.h"
 
 #include "app/Alerts.h"
+#include "app/Zoom.h"
+#include "app/ZoomControl.h"
 #include "editor/CMainComponent.h"
 #include "platform/MidiDevices.h"
 
@@ -13,6 +15,25 @@ void darken (juce::Component& component)
     component.setColour (juce::Label::textColourId, juce::Colours::black);
     component.setColour (juce::GroupComponent::textColourId, juce::Colours::black);
     component.setColour (juce::GroupComponent::outlineColourId, juce::Colour (128, 128, 128));
+}
+
+// Item 1 is the desktop's default, items 2 on the zoom steps in order.
+void fillZoomCombo (juce::ComboBox& combo, const CMainComponent* owner, int chosen)
+{
+    combo.addItem (TRANS ("Desktop default") + " (" + juce::String (getDesktopDefaultZoom()) + " %)", 1);
+    int id = 2;
+    for (const int step : zoom::steps)
+    {
+        combo.addItem (juce::String (step) + " %", id);
+        // A zoom the window would not fit at stays in the list, but cannot be chosen.
+        combo.setItemEnabled (id,
+                              step == zoom::smallestPercent || owner == nullptr || zoomFits (*owner, step));
+        ++id;
+    }
+    const int wanted = chosen == 0 ? 0 : zoom::wantedPercent (chosen, 1.0);
+    const auto* step = std::find (std::begin (zoom::steps), std::end (zoom::steps), wanted);
+    combo.setSelectedId (chosen == 0 ? 1 : 2 + (int) (step - std::begin (zoom::steps)),
+                         juce::dontSendNotification);
 }
 
 void fillDeviceCombo (juce::ComboBox& combo, const juce::StringArray& names, int selectedIndex)
@@ -78,7 +99,7 @@ CTevSettingsComponent::CTevSettingsComponent (CMainComponent* ownerToUse, int w,
     if (controlsGroup != nullptr)
     {
         darken (*controlsGroup);
-        controlsGroup->setBounds (4, 150, w - 8, 48);
+        controlsGroup->setBounds (4, 150, w - 8, 74);
         addAndMakeVisible (*controlsGroup);
 
         megaLabel.reset (createChecked<juce::Label> (false, "Mega Label", TRANS ("Shift Increment Value")));
@@ -97,6 +118,22 @@ CTevSettingsComponent::CTevSettingsComponent (CMainComponent* ownerToUse, int w,
             megaEdit->setInputRestrictions (maxShiftDigits, "0123456789");
             megaEdit->setText (juce::String (console != nullptr ? console->megaIncrement : 0), false);
             controlsGroup->addAndMakeVisible (*megaEdit);
+        }
+
+        zoomLabel.reset (createChecked<juce::Label> (false, "Zoom Label", TRANS ("Zoom")));
+        if (zoomLabel != nullptr)
+        {
+            darken (*zoomLabel);
+            zoomLabel->setBounds (4, 44, 140, 20);
+            controlsGroup->addAndMakeVisible (*zoomLabel);
+        }
+        zoomCombo.reset (createChecked<juce::ComboBox> (false, "Zoom Combo"));
+        if (zoomCombo != nullptr)
+        {
+            zoomCombo->setBounds (150, 44, 200, 20);
+            fillZoomCombo (*zoomCombo, owner, console != nullptr ? console->zoomPercent : 0);
+            initialZoomItem = zoomCombo->getSelectedId();
+            controlsGroup->addAndMakeVisible (*zoomCombo);
         }
     }
 }
@@ -133,4 +170,16 @@ void CTevSettingsComponent::apply()
         console->openSurfaceOutput (resolveDevice (*outCombo, devices.getOutputNames()));
     if (megaEdit != nullptr)
         console->megaIncrement = megaEdit->getText().getIntValue();
+    // Untouched, the choice stays as the console file had it.
+    if (zoomCombo != nullptr && zoomCombo->getSelectedId() != initialZoomItem && owner != nullptr)
+    {
+        console->zoomPercent = zoomOfItem (zoomCombo->getSelectedId());
+        applyZoom (*owner);
+    }
+}
+
+int CTevSettingsComponent::zoomOfItem (int itemId)
+{
+    const int index = itemId - 2;
+    return juce::isPositiveAndBelow (index, (int) std::size (zoom::steps)) ? zoom::steps[index] : 0;
 }

@@ -6,7 +6,8 @@
 
 class CMainComponent;
 
-// The "Control Tev" page: the surface's MIDI ports and the step of a shifted Kivo turn.
+// The "Control Tev" page: the surface's MIDI ports, the step of a shifted Kivo turn and the
+// windows' zoom.
 class CTevSettingsComponent : public juce::Component
 {
 public:
@@ -23,6 +24,11 @@ public:
     juce::ComboBox* getInCombo() const { return inCombo.get(); }
     juce::ComboBox* getOutCombo() const { return outCombo.get(); }
     juce::TextEditor* getMegaEdit() const { return megaEdit.get(); }
+    // The desktop's default first, then each zoom step; steps at which the main window would not
+    // fit on the screen cannot be chosen.
+    juce::ComboBox* getZoomCombo() const { return zoomCombo.get(); }
+    // The console's zoom choice an item of the zoom combo box stands for (0: the default).
+    static int zoomOfItem (int itemId);
 
     // The device a combo box stands for in the current device list: its own index while that
     // still names the same device, else the first device of that name, else -1.
@@ -37,4 +43,7 @@ private:
     std::unique_ptr<juce::GroupComponent> controlsGroup;
     std::unique_ptr<juce::Label> megaLabel;
     std::unique_ptr<juce::TextEditor> megaEdit;
+    std::unique_ptr<juce::Label> zoomLabel;
+    std::unique_ptr<juce::ComboBox> zoomCombo;
+    int initialZoomItem = 0;
 };

@@ -74,7 +74,10 @@ CKivo::CKivo (const juce::String& name, int kivoId, int x, int y) : CSwitch (nam
     for (const auto& entry : ringLedSpecs)
     {
         const auto [data, size] = getWidgetImageData (entry.picture);
-        auto* led = createChecked<CLED> (false, juce::String (entry.name), entry.x, entry.y, data, size);
+        const auto [doubledData, doubledSize] =
+            getWidgetImageData (getDoubledImageName (entry.picture).toRawUTF8());
+        auto* led = createChecked<CLED> (false, juce::String (entry.name), entry.x, entry.y, data, size,
+                                         doubledData, doubledSize);
         if (led == nullptr)
             continue;
         ringLeds.add (led);

@@ -6,11 +6,20 @@ CLED::CLED (const juce::String& name, int x, int y, const juce::Image& picture)
     place (x, y);
 }
 
-CLED::CLED (const juce::String& name, int x, int y, const void* data, int size)
+CLED::CLED (const juce::String& name, int x, int y, const CWidgetPicture& picture)
+    : juce::Component (name), image (picture.normal), doubledImage (picture.doubled)
+{
+    place (x, y);
+}
+
+CLED::CLED (const juce::String& name, int x, int y, const void* data, int size, const void* doubledData,
+            int doubledSize)
     : juce::Component (name), ownsImage (true)
 {
     if (data != nullptr && size > 0)
         image = juce::ImageCache::getFromMemory (data, size);
+    if (doubledData != nullptr && doubledSize > 0)
+        doubledImage = juce::ImageCache::getFromMemory (doubledData, doubledSize);
     place (x, y);
 }
 
@@ -29,5 +38,5 @@ void CLED::paintInto (juce::Graphics& parentGraphics) const
     // The parent goes on drawing after its lamps: leave its context as it was.
     juce::Graphics::ScopedSaveState saved (parentGraphics);
     parentGraphics.setOpacity (1.0f);
-    parentGraphics.drawImageAt (image, getX(), getY());
+    drawWidgetPicture (parentGraphics, image, doubledImage, getX(), getY());
 }

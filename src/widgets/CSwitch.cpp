@@ -6,6 +6,8 @@ namespace
 {
 const char* const pictureNames[] = { "switch_plain.png", "switch_up.png",    "switch_down.png",
                                      "switch_left.png",  "switch_right.png", "kivo.png" };
+
+constexpr float opacityNormal = 1.0f, opacityOver = 0.6f, opacityDown = 0.8f;
 } // namespace
 
 CSwitch::CSwitch (const juce::String& name, int switchId, int x, int y, int imageType)
@@ -14,13 +16,16 @@ CSwitch::CSwitch (const juce::String& name, int switchId, int x, int y, int imag
     if (imageType < 0 || imageType > 5)
         return;
 
-    image = getWidgetImage (pictureNames[imageType]);
+    const auto picture = getWidgetPicture (pictureNames[imageType]);
+    image = picture.normal;
+    doubledImage = picture.doubled;
     repeats = imageType >= 1 && imageType <= 4;
     if (! image.isValid())
         return;
 
     const auto clear = juce::Colours::transparentBlack;
-    setImages (true, false, true, image, 1.0f, clear, image, 0.6f, clear, image, 0.8f, clear, 0.5f);
+    setImages (true, false, true, image, opacityNormal, clear, image, opacityOver, clear, image, opacityDown,
+               clear, 0.5f);
     setTopLeftPosition (x, y);
 }
 
@@ -68,6 +73,23 @@ void CSwitch::mouseUp (const juce::MouseEvent& e)
     juce::ImageButton::mouseUp (e);
     if (auto* host = getHost())
         host->pressSwitch (id, false);
+}
+
+void CSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    if (! doubledImage.isValid() || ! drawsDoubled (g))
+    {
+        juce::ImageButton::paintButton (g, highlighted, down);
+        return;
+    }
+    // As the image button draws its picture, at the button's size; its hit test keeps reading
+    // the normal picture, which covers the same units.
+    if (! isEnabled())
+        highlighted = down = false;
+    const float opacity =
+        down || getToggleState() ? opacityDown : (highlighted ? opacityOver : opacityNormal);
+    getLookAndFeel().drawImageButton (g, &doubledImage, 0, 0, image.getWidth(), image.getHeight(),
+                                      juce::Colours::transparentBlack, opacity, *this);
 }
 
 void CSwitch::timerCallback()

@@ -16,6 +16,8 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void timerCallback() override;
+    // The doubled picture where the screen shows a unit with more than a pixel.
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
     static constexpr int firstRepeatMs = 600, repeatMs = 250;
 
@@ -25,6 +27,7 @@ public:
     bool repeats = false;
     int holdCount = 0;
     juce::Image image;
+    juce::Image doubledImage;
 
 protected:
     CWidgetHost* getHost() const { return dynamic_cast<CWidgetHost*> (getParentComponent()); }

@@ -8,3 +8,24 @@
 // through the image cache; an unknown name gives an invalid image.
 juce::Image getWidgetImage (const char* fileName);
 std::pair<const void*, int> getWidgetImageData (const char* fileName);
+
+// Every picture is also drawn at twice its resolution, under the name with "_2x" before the
+// extension: "kivo.png" has "kivo_2x.png".
+juce::String getDoubledImageName (const char* fileName);
+
+// A picture in the panel's units and its double-resolution variant (invalid where there is none).
+struct CWidgetPicture
+{
+    juce::Image normal, doubled;
+};
+
+CWidgetPicture getWidgetPicture (const char* fileName);
+
+// Whether the context puts more than one device pixel into each unit, as on a zoomed or scaled
+// screen: the doubled pictures then stay sharp where the normal ones would be blurred.
+bool drawsDoubled (juce::Graphics& g);
+
+// The picture with its top-left corner at (x, y), covering the normal picture's size in units:
+// the doubled one where the context draws more than one pixel per unit.
+void drawWidgetPicture (juce::Graphics& g, const juce::Image& normal, const juce::Image& doubled, int x,
+                        int y);

@@ -1,8 +1,10 @@
 // Draws the console artwork and the document icons that the program embeds.
 //
-//   tev_artgen RESOURCES              writes RESOURCES/images/*.png and RESOURCES/icons/*.png
+//   tev_artgen RESOURCES              writes RESOURCES/images/*.png, each also at double
+//                                     resolution (*_2x.png), and RESOURCES/icons/*.png
 //   tev_artgen RESOURCES --preview F  also writes F: the panel with every widget picture placed
-//                                     on it, some rings and lamps lit and sample display text
+//                                     on it, some rings and lamps lit and sample display text,
+//                                     and F with "_2x" before its extension from the doubled ones
 //
 // Everything is drawn with the software renderer and without fonts, so the pictures come out the
 // same on every machine. The preview is the only part that uses fonts; it is never embedded.
@@ -88,6 +90,19 @@ const Colour faceBottom { 0xff27292d };
 Image newImage (int w, int h)
 {
     return Image (Image::ARGB, w, h, true, juce::SoftwareImageType());
+}
+
+// Every picture is drawn in the panel's own units; at a scale of 2 the same drawing fills a
+// picture of twice the size, for screens that show one unit with two pixels.
+Image newImage (int w, int h, int scale)
+{
+    return newImage (w * scale, h * scale);
+}
+
+void scaleDrawing (Graphics& g, int scale)
+{
+    if (scale != 1)
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
 }
 
 Rectangle<float> circle (float cx, float cy, float r)
@@ -182,37 +197,40 @@ ColourGradient segmentGradient (Colour innerColour, Colour midColour, Colour out
     return cg;
 }
 
-Image makeSegment (size_t index)
+Image makeSegment (size_t index, int scale)
 {
-    Image canvas = newImage (kivoWidth, kivoHeight);
+    Image canvas = newImage (kivoWidth, kivoHeight, scale);
     {
         Graphics g (canvas);
+        scaleDrawing (g, scale);
         g.setGradientFill (segmentGradient (Colour (0xffd8140c), Colour (0xffff6a4c), Colour (0xffe81e10)));
         g.fillPath (segmentPath (index));
     }
-    return canvas.getClippedImage (ringBoxes[index].rect()).createCopy();
+    return canvas.getClippedImage (ringBoxes[index].rect() * scale).createCopy();
 }
 
-Image makeCentreLed()
+Image makeCentreLed (int scale)
 {
-    Image canvas = newImage (kivoWidth, kivoHeight);
+    Image canvas = newImage (kivoWidth, kivoHeight, scale);
     {
         Graphics g (canvas);
+        scaleDrawing (g, scale);
         const auto c = centreLedCircle();
         g.setGradientFill (ColourGradient (Colour (0xffff8a70), c.getCentreX() - 0.3f, c.getCentreY() - 0.3f,
                                            Colour (0xffe01a0e), c.getCentreX() + 1.6f, c.getCentreY(), true));
         g.fillEllipse (c);
     }
-    return canvas.getClippedImage (centreLedBox.rect()).createCopy();
+    return canvas.getClippedImage (centreLedBox.rect() * scale).createCopy();
 }
 
 //==============================================================================================
 // Knob and buttons.
 
-Image makeKivo()
+Image makeKivo (int scale)
 {
-    Image img = newImage (kivoWidth, kivoHeight);
+    Image img = newImage (kivoWidth, kivoHeight, scale);
     Graphics g (img);
+    scaleDrawing (g, scale);
     const float c = kivoCentre;
 
     // Body: opaque out to the ring's outer edge, because clicks on the ring set the value and only
@@ -272,10 +290,11 @@ Image makeKivo()
     return img;
 }
 
-Image makeButton (int w, int h, ButtonKind kind)
+Image makeButton (int w, int h, ButtonKind kind, int scale)
 {
-    Image img = newImage (w, h);
+    Image img = newImage (w, h, scale);
     Graphics g (img);
+    scaleDrawing (g, scale);
     const float cx = (float) w * 0.5f;
     const float r = kind == plainButton ? 8.2f : 10.9f;
     const float cy = kind == plainButton ? 8.5f : 11.1f;
@@ -317,10 +336,11 @@ Image makeButton (int w, int h, ButtonKind kind)
     return img;
 }
 
-Image makeLamp (Colour core, Colour edge)
+Image makeLamp (Colour core, Colour edge, int scale)
 {
-    Image img = newImage (4, 4);
+    Image img = newImage (4, 4, scale);
     Graphics g (img);
+    scaleDrawing (g, scale);
     g.setGradientFill (ColourGradient (core, 1.6f, 1.5f, edge, 1.6f + 2.6f, 1.5f, true));
     g.fillEllipse (0.0f, 0.0f, 4.0f, 4.0f);
     return img;
@@ -438,10 +458,11 @@ Path tevMark (float x, float y, float h)
     return p;
 }
 
-Image makeFace()
+Image makeFace (int scale)
 {
-    Image img = newImage (panelWidth, panelHeight);
+    Image img = newImage (panelWidth, panelHeight, scale);
     Graphics g (img);
+    scaleDrawing (g, scale);
     const auto all = Rectangle<float> (0.0f, 0.0f, (float) panelWidth, (float) panelHeight);
     g.setColour (Colour (0xff0a0a0b));
     g.fillRect (all);
@@ -457,11 +478,12 @@ Image makeFace()
     return img;
 }
 
-Image makePanel()
+Image makePanel (int scale)
 {
-    const Image face = makeFace();
+    const Image face = makeFace (scale);
     Image img = face.createCopy();
     Graphics g (img);
+    scaleDrawing (g, scale);
 
     // Name plate strip.
     const Rectangle<float> plate ((float) lcdX - 8.0f, 18.0f, (float) lcdWidth + 16.0f, 36.0f);
@@ -530,7 +552,8 @@ Image makePanel()
 
     // Where the program prints its labels the face stays bare.
     for (const auto& l : labels)
-        g.drawImage (face, l.x, l.y, l.width, labelHeight, l.x, l.y, l.width, labelHeight);
+        g.drawImage (face, l.x, l.y, l.width, labelHeight, l.x * scale, l.y * scale, l.width * scale,
+                     labelHeight * scale);
     return img;
 }
 
@@ -705,63 +728,86 @@ bool writePng (const Image& image, const juce::File& file)
 
 struct Artwork
 {
+    int scale = 1;
     Image panel, kivo, centreLed, greenLamp, redLamp;
     std::array<Image, 5> buttons;
     std::array<Image, 11> segments;
 };
 
-Artwork drawArtwork()
+Artwork drawArtwork (int scale)
 {
     Artwork a;
-    a.panel = makePanel();
-    a.kivo = makeKivo();
-    a.centreLed = makeCentreLed();
+    a.scale = scale;
+    a.panel = makePanel (scale);
+    a.kivo = makeKivo (scale);
+    a.centreLed = makeCentreLed (scale);
     for (size_t k = 0; k < a.segments.size(); ++k)
-        a.segments[k] = makeSegment (k);
-    a.buttons[plainButton] = makeButton (17, 18, plainButton);
-    a.buttons[upButton] = makeButton (23, 23, upButton);
-    a.buttons[downButton] = makeButton (23, 23, downButton);
-    a.buttons[leftButton] = makeButton (23, 23, leftButton);
-    a.buttons[rightButton] = makeButton (23, 23, rightButton);
-    a.greenLamp = makeLamp (Colour (0xffd8ffc8), Colour (0xff2ed12a));
-    a.redLamp = makeLamp (Colour (0xffffd0c4), Colour (0xffee2a18));
+        a.segments[k] = makeSegment (k, scale);
+    a.buttons[plainButton] = makeButton (17, 18, plainButton, scale);
+    a.buttons[upButton] = makeButton (23, 23, upButton, scale);
+    a.buttons[downButton] = makeButton (23, 23, downButton, scale);
+    a.buttons[leftButton] = makeButton (23, 23, leftButton, scale);
+    a.buttons[rightButton] = makeButton (23, 23, rightButton, scale);
+    a.greenLamp = makeLamp (Colour (0xffd8ffc8), Colour (0xff2ed12a), scale);
+    a.redLamp = makeLamp (Colour (0xffffd0c4), Colour (0xffee2a18), scale);
     return a;
 }
 
+// The double-resolution pictures carry "_2x" before the extension (the embedded resources are
+// named after the files, and '@' has no place in those names).
 bool writeArtwork (const Artwork& a, const juce::File& resources)
 {
     const auto images = resources.getChildFile ("images");
-    const auto icons = resources.getChildFile ("icons");
-    bool ok = writePng (a.panel, images.getChildFile ("panel.png"));
-    ok = writePng (a.kivo, images.getChildFile ("kivo.png")) && ok;
-    ok = writePng (a.buttons[plainButton], images.getChildFile ("switch_plain.png")) && ok;
-    ok = writePng (a.buttons[upButton], images.getChildFile ("switch_up.png")) && ok;
-    ok = writePng (a.buttons[downButton], images.getChildFile ("switch_down.png")) && ok;
-    ok = writePng (a.buttons[leftButton], images.getChildFile ("switch_left.png")) && ok;
-    ok = writePng (a.buttons[rightButton], images.getChildFile ("switch_right.png")) && ok;
-    ok = writePng (a.centreLed, images.getChildFile ("ring_centre.png")) && ok;
+    const juce::String suffix = a.scale == 1 ? juce::String (".png") : "_" + juce::String (a.scale) + "x.png";
+    auto write = [&] (const Image& image, const juce::String& name)
+    { return writePng (image, images.getChildFile (name + suffix)); };
+
+    bool ok = write (a.panel, "panel");
+    ok = write (a.kivo, "kivo") && ok;
+    ok = write (a.buttons[plainButton], "switch_plain") && ok;
+    ok = write (a.buttons[upButton], "switch_up") && ok;
+    ok = write (a.buttons[downButton], "switch_down") && ok;
+    ok = write (a.buttons[leftButton], "switch_left") && ok;
+    ok = write (a.buttons[rightButton], "switch_right") && ok;
+    ok = write (a.centreLed, "ring_centre") && ok;
     for (size_t k = 0; k < a.segments.size(); ++k)
-        ok = writePng (a.segments[k],
-                       images.getChildFile (juce::String::formatted ("ring_%02d.png", (int) k))) &&
-             ok;
-    ok = writePng (a.greenLamp, images.getChildFile ("led_green.png")) && ok;
-    ok = writePng (a.redLamp, images.getChildFile ("led_red.png")) && ok;
-    ok = writePng (makeAppIcon(), icons.getChildFile ("app.png")) && ok;
+        ok = write (a.segments[k], juce::String::formatted ("ring_%02d", (int) k)) && ok;
+    ok = write (a.greenLamp, "led_green") && ok;
+    ok = write (a.redLamp, "led_red") && ok;
+    return ok;
+}
+
+bool writeIcons (const juce::File& resources)
+{
+    const auto icons = resources.getChildFile ("icons");
+    bool ok = writePng (makeAppIcon(), icons.getChildFile ("app.png"));
     ok = writePng (makeInstrumentIcon(), icons.getChildFile ("instrument.png")) && ok;
     ok = writePng (makeLayoutIcon(), icons.getChildFile ("layout.png")) && ok;
     return ok;
 }
 
 // The panel as the program shows it, for judging the artwork by eye.
+// A picture of the artwork's scale at (x, y) in panel units.
+void place (Graphics& g, const Image& image, int x, int y, int scale)
+{
+    if (scale == 1)
+        g.drawImageAt (image, x, y);
+    else
+        g.drawImageTransformed (
+            image, juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) x, (float) y));
+}
+
 Image drawPreview (const Artwork& a)
 {
-    Image img = newImage (panelWidth, panelHeight);
+    const int scale = a.scale;
+    Image img = newImage (panelWidth, panelHeight, scale);
     Graphics g (img);
-    g.drawImageAt (a.panel, 0, 0);
+    scaleDrawing (g, scale);
+    place (g, a.panel, 0, 0, scale);
 
     for (size_t i = 0; i < std::size (lampPlaces); ++i)
         if (i == 1 || i == 3 || i == 4 || i == 6 || i == 8)
-            g.drawImageAt (lampPlaces[i].red ? a.redLamp : a.greenLamp, lampPlaces[i].x, lampPlaces[i].y);
+            place (g, lampPlaces[i].red ? a.redLamp : a.greenLamp, lampPlaces[i].x, lampPlaces[i].y, scale);
 
     const char* lines[8] = {
         "Cutoff Reso   EnvAmt Attack Decay  Sustai ReleasVolume",
@@ -786,13 +832,13 @@ Image drawPreview (const Artwork& a)
                           l.leftAligned ? juce::Justification::centredLeft : juce::Justification::centred, 1);
 
     for (const auto& s : switchPlaces)
-        g.drawImageAt (a.buttons[(size_t) s.image], s.x, s.y);
+        place (g, a.buttons[(size_t) s.image], s.x, s.y, scale);
 
     for (size_t row = 0; row < std::size (kivoRowY); ++row)
         for (size_t col = 0; col < std::size (kivoColumnX); ++col)
         {
             const int x = kivoColumnX[col], y = kivoRowY[row];
-            g.drawImageAt (a.kivo, x, y);
+            place (g, a.kivo, x, y, scale);
             // A mixture of ring patterns: full, a growing bar, a single dot, boost/cut and dark.
             const int p = (int) ((row * 8 + col) % 12);
             for (size_t k = 0; k < 11; ++k)
@@ -815,10 +861,10 @@ Image drawPreview (const Artwork& a)
                         break;
                 }
                 if (lit)
-                    g.drawImageAt (a.segments[k], x + ringBoxes[k].x, y + ringBoxes[k].y);
+                    place (g, a.segments[k], x + ringBoxes[k].x, y + ringBoxes[k].y, scale);
             }
             if ((row + col) % 3 == 0)
-                g.drawImageAt (a.centreLed, x + centreLedBox.x, y + centreLedBox.y);
+                place (g, a.centreLed, x + centreLedBox.x, y + centreLedBox.y, scale);
         }
     return img;
 }
@@ -833,8 +879,9 @@ int main (int argc, char* argv[])
         return 2;
     }
     const auto resources = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const Artwork art = drawArtwork();
-    if (! writeArtwork (art, resources))
+    const Artwork art = drawArtwork (1);
+    const Artwork doubled = drawArtwork (2);
+    if (! writeArtwork (art, resources) || ! writeArtwork (doubled, resources) || ! writeIcons (resources))
     {
         std::cerr << "tev_artgen: could not write the pictures into " << resources.getFullPathName() << "\n";
         return 1;
@@ -847,7 +894,9 @@ int main (int argc, char* argv[])
             return 2;
         }
         const auto preview = juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]);
-        if (! writePng (drawPreview (art), preview))
+        const auto preview2x = preview.getSiblingFile (preview.getFileNameWithoutExtension() + "_2x" +
+                                                       preview.getFileExtension());
+        if (! writePng (drawPreview (art), preview) || ! writePng (drawPreview (doubled), preview2x))
         {
             std::cerr << "tev_artgen: could not write " << preview.getFullPathName() << "\n";
             return 1;
