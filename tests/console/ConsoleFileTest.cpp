@@ -25,6 +25,8 @@ const char* const consoleAlertTable = R"(
 "AlertText16" = "%s|%s"
 "AlertText18" = "%s"
 "AlertText19" = "%s"
+"AlertText23" = "%s"
+"AlertText24" = "%s"
 )";
 
 // Refuses to open the devices named "Broken", as a device held by another program would.
@@ -242,12 +244,12 @@ TEST (ConsoleFileLoad, LayoutListProblemsAreReportedOneByOneAndTheOtherLayoutsOp
         { layoutEntry ("broken.tevl"), juce::StringArray ("7:CustomLayout|@/broken.tevl") },
         // One by one in the order of the entries.
         { "<Bogus><LayoutOrder>1</LayoutOrder></Bogus>" + layoutEntry ("a.tevl", "-1") + layoutEntry (""),
-          textsOf ({ "5:@", "9:Bogus" }) },
+          textsOf ({ "24:@", "9:Bogus" }) },
     };
 #if ! JUCE_WINDOWS
-    // A device never ends; it must not be read as a layout.
+    // A device never ends; it must not be read as a layout, nor be said not to exist.
     cases.push_back (
-        { "<Layout><LayoutPath>/dev/zero</LayoutPath></Layout>", juce::StringArray ("5:/dev/zero") });
+        { "<Layout><LayoutPath>/dev/zero</LayoutPath></Layout>", juce::StringArray ("24:/dev/zero") });
 #endif
 
     for (const auto& test : cases)
@@ -540,7 +542,8 @@ TEST (ConsoleFileLoad, AnUnreadableFileLeavesTheDefaultsAndLoadsTheInstrumentsFr
         const char* alertStart;
     } cases[] = {
         { nullptr, false, nullptr },
-        { nullptr, true, nullptr },
+        // Is there, so not the first start's missing file: it is said to be no file.
+        { nullptr, true, "24:" },
         { "<Console><MidiIn>Tev</MidiIn>", false, "6:" },
         { "", false, "6:" },
         { "<!DOCTYPE c [<!ENTITY e \"x\">]><Console><MidiIn>Tev</MidiIn></Console>", false, "6:" },
@@ -574,7 +577,8 @@ TEST (ConsoleFileLoad, AnUnreadableFileLeavesTheDefaultsAndLoadsTheInstrumentsFr
         {
             ASSERT_EQ (alerts.size(), 1);
             EXPECT_TRUE (alerts[0].startsWith (test.alertStart)) << alerts[0];
-            EXPECT_TRUE (alerts[0].endsWith ("|" + file.getFullPathName())) << alerts[0];
+            EXPECT_TRUE (alerts[0].endsWith ((test.folder ? ":" : "|") + file.getFullPathName()))
+                << alerts[0];
         }
     }
 }
