@@ -1,5 +1,6 @@
 #include "support/ConsoleTestSupport.h"
 
+#include "instruments/XmlReading.h"
 #include "platform/Folders.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -580,6 +582,39 @@ TEST (ConsoleFileLoad, AnUnreadableFileLeavesTheDefaultsAndLoadsTheInstrumentsFr
             EXPECT_TRUE (alerts[0].endsWith ((test.folder ? ":" : "|") + file.getFullPathName()))
                 << alerts[0];
         }
+    }
+}
+
+TEST (ConsoleFileLoad, AFileThatIsThereButCannotBeReadSaysWhy)
+{
+    // Permission refused (through the reader, as root reads all), and a pipe under the name,
+    // which must neither be read nor be taken for the first start's missing file.
+    struct CRefusingReader : public xmlread::CFileReader
+    {
+        juce::String refused;
+        xmlread::CFileState readBytes (const juce::File& file, juce::MemoryBlock& bytes) override
+        {
+            return file.getFullPathName() == refused ? xmlread::CFileState::denied
+                                                     : getDefault().readBytes (file, bytes);
+        }
+        bool canListFolder (const juce::File& folder) override { return getDefault().canListFolder (folder); }
+    };
+
+    for (const bool pipe : { false, true })
+    {
+        CConsoleFileHarness h;
+        const auto file = h.consolePath();
+        CRefusingReader reader;
+        if (pipe)
+            ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0);
+        else
+            reader.refused = h.writeConsole ("<MidiIn>Tev</MidiIn>").getFullPathName();
+        xmlread::ScopedFileReader refusing (reader);
+        h.services.presenter.clear();
+
+        EXPECT_FALSE (h.console->loadConsole (file));
+        EXPECT_EQ (h.alerts(), juce::StringArray ((pipe ? "24:" : "23:") + file.getFullPathName()));
+        EXPECT_EQ (h.console->getSurfaceInputIndex(), -1);
     }
 }
 
