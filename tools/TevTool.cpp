@@ -1,6 +1,7 @@
 #include "TevTool.h"
 
 #include "CPrintingPresenter.h"
+#include "app/Alerts.h"
 #include "app/CommandLine.h"
 #include "app/Localisation.h"
 #include "console/CConsole.h"
@@ -117,14 +118,16 @@ juce::File instrumentsFolder (const Options& options)
                                          : programFolder().getChildFile ("Instruments");
 }
 
+// Any whole number, however long: one beyond 32 bits stands at the nearest end, for the range
+// it is clamped to next to say what it becomes.
 int integerArgument (const juce::String& text, const juce::String& what)
 {
     const auto trimmed = text.trim();
     const auto digits =
         trimmed.startsWithChar ('-') || trimmed.startsWithChar ('+') ? trimmed.substring (1) : trimmed;
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 9)
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
         throw UsageError { what + " must be a whole number: " + text };
-    return trimmed.getIntValue();
+    return xmlread::readNumber (trimmed);
 }
 
 Options parseOptions (const juce::StringArray& arguments)
@@ -237,7 +240,12 @@ void check (const Options& options, std::ostream& out)
     for (const auto& path : options.positional)
     {
         const auto file = absoluteFile (path);
-        if (isConsoleFile (file))
+        if (isConsoleFile (file) && xmlread::getFileState (file) == xmlread::CFileState::missing)
+        {
+            // The program starts without one; a file named to be checked must be there.
+            showErrorAlert (5, file.getFullPathName());
+        }
+        else if (isConsoleFile (file))
         {
             // On a virtual backend that offers no devices: every port it names is reported.
             CConsole console;

@@ -175,7 +175,8 @@ struct CConsoleReader
                 continue;
 
             const auto file = resolvePath (*layoutPath);
-            if (! xmlread::isPlainFile (file))
+            // One that is there but cannot be read is reported by the layout's loader.
+            if (xmlread::getFileState (file) == xmlread::CFileState::missing)
             {
                 showErrorAlert (5, file.getFullPathName());
                 continue;
@@ -381,14 +382,17 @@ bool CConsole::loadConsole (const juce::File& file)
     auto& list = getInstrumentList();
     auto loadInstruments = [this, &list] { list.loadFromFolder (resolvePath (instrumentsDirectory)); };
 
-    if (! xmlread::isPlainFile (file))
+    // None yet is no fault (the first start); one that is there but cannot be read is reported.
+    juce::String content;
+    if (xmlread::getFileState (file) == xmlread::CFileState::missing ||
+        ! xmlread::readProgramFile (file, content))
     {
         loadInstruments();
         return false;
     }
 
     juce::String parseError;
-    const auto root = xmlread::parseFile (file, parseError);
+    const auto root = xmlread::parseText (content, parseError);
     if (root == nullptr)
     {
         showErrorAlert (6, parseError, consoleFile);

@@ -2,6 +2,7 @@
 
 #include "app/Alerts.h"
 #include "app/CommandLine.h"
+#include "instruments/XmlReading.h"
 
 #include <filesystem>
 #include <set>
@@ -9,21 +10,28 @@
 namespace
 {
 // Every definition file below the folder, in the order the folders list them. A folder reached
-// twice (through a link) is searched once, so links in a loop cannot trap the search.
+// twice (through a link) is searched once, so links in a loop cannot trap the search. Folders
+// that may not be listed are collected for the user, whose definitions in them would otherwise
+// be missing without a word.
 void findDefinitionFiles (const juce::File& folder, std::set<std::string>& visited,
-                          juce::Array<juce::File>& found)
+                          juce::Array<juce::File>& found, juce::StringArray& unreadable)
 {
     std::error_code error;
     const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
     if (error || ! visited.insert (real.string()).second)
         return;
+    if (! CService<xmlread::CFileReader>::get().canListFolder (folder))
+    {
+        unreadable.add (folder.getFullPathName());
+        return;
+    }
 
     for (const auto& entry :
          juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
     {
         const auto file = entry.getFile();
         if (entry.isDirectory())
-            findDefinitionFiles (file, visited, found);
+            findDefinitionFiles (file, visited, found, unreadable);
         else if (file.getFileName().endsWith (instrumentFileExtension))
             found.add (file);
     }
@@ -52,7 +60,10 @@ void CInstrumentList::loadFromFolder (const juce::File& folder)
 
     std::set<std::string> visited;
     juce::Array<juce::File> files;
-    findDefinitionFiles (folder, visited, files);
+    juce::StringArray unreadable;
+    findDefinitionFiles (folder, visited, files, unreadable);
+    if (! unreadable.isEmpty())
+        showErrorAlert (25, unreadable.joinIntoString ("\n"));
 
     for (const auto& file : files)
     {

@@ -6,7 +6,11 @@
 #include <vector>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace xmlread
@@ -164,9 +168,11 @@ std::string withoutStrayAmpersands (const std::string& text)
     return result;
 }
 
-// The bytes as UTF-8 text; a byte that begins no valid sequence (a file in an 8-bit encoding) is
-// read as the Latin-1 character it would be. The framework steps over invalid sequences without
-// looking for the text's end.
+} // namespace
+
+// A byte that begins no valid sequence (a file in an 8-bit encoding) is read as the Latin-1
+// character it would be: the framework steps over invalid sequences without looking for the
+// text's end.
 juce::String decodeText (const char* bytes, size_t size)
 {
     std::string text;
@@ -206,7 +212,173 @@ juce::String decodeText (const char* bytes, size_t size)
     }
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+namespace
+{
+CFileState stateOfError (int error)
+{
+    switch (error)
+    {
+        case ENOENT:
+        case ENOTDIR:
+            return CFileState::missing;
+        case ELOOP:
+            return CFileState::notRegular;
+        case EACCES:
+        case EPERM:
+            return CFileState::denied;
+        default:
+            return CFileState::failed;
+    }
+}
+
+class CSystemFileReader : public CFileReader
+{
+public:
+    CFileState readBytes (const juce::File& file, juce::MemoryBlock& bytes) override
+    {
+        bytes.reset();
+        // Not blocking: a pipe put there since the check must not hold the open up.
+        const int fd =
+            ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return stateOfError (errno);
+
+        struct stat info;
+        auto state = ::fstat (fd, &info) != 0 ? stateOfError (errno)
+                     : S_ISREG (info.st_mode) ? CFileState::plain
+                                              : CFileState::notRegular;
+        juce::MemoryOutputStream out (bytes, false);
+        if (state == CFileState::plain)
+            out.preallocate ((size_t) info.st_size);
+        char buffer[65536];
+        while (state == CFileState::plain)
+        {
+            const auto count = ::read (fd, buffer, sizeof (buffer));
+            if (count > 0)
+                out.write (buffer, (size_t) count);
+            else if (count == 0)
+                break;
+            else if (errno != EINTR)
+                state = stateOfError (errno);
+        }
+        out.flush();
+        ::close (fd);
+        if (state != CFileState::plain)
+            bytes.reset();
+        return state;
+    }
+
+    bool canListFolder (const juce::File& folder) override
+    {
+        auto* entries = ::opendir (folder.getFullPathName().toRawUTF8());
+        if (entries == nullptr)
+            return errno != EACCES && errno != EPERM;
+        ::closedir (entries);
+        return true;
+    }
+};
 } // namespace
+
+CFileState getFileState (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return CFileState::missing;
+    struct stat info;
+    if (::stat (path.toRawUTF8(), &info) != 0)
+    {
+        // A name too long or the like names nothing that could be there.
+        const auto state = stateOfError (errno);
+        return state == CFileState::failed ? CFileState::missing : state;
+    }
+    return S_ISREG (info.st_mode) ? CFileState::plain : CFileState::notRegular;
+}
+#else
+namespace
+{
+class CSystemFileReader : public CFileReader
+{
+public:
+    CFileState readBytes (const juce::File& file, juce::MemoryBlock& bytes) override
+    {
+        bytes.reset();
+        const auto state = getFileState (file);
+        if (state != CFileState::plain)
+            return state;
+        juce::FileInputStream in (file);
+        // A file that is there but does not open is one the user may not read.
+        if (in.failedToOpen())
+            return file.existsAsFile() ? CFileState::denied : CFileState::missing;
+        in.readIntoMemoryBlock (bytes);
+        return in.getStatus().wasOk() ? CFileState::plain : CFileState::failed;
+    }
+
+    bool canListFolder (const juce::File& folder) override { return folder.isDirectory(); }
+};
+} // namespace
+
+CFileState getFileState (const juce::File& file)
+{
+    return file.existsAsFile() ? CFileState::plain
+           : file.exists()     ? CFileState::notRegular
+                               : CFileState::missing;
+}
+#endif
+
+CFileReader& CFileReader::getDefault()
+{
+    static CSystemFileReader reader;
+    return reader;
+}
+
+bool isPlainFile (const juce::File& file)
+{
+    return getFileState (file) == CFileState::plain;
+}
+
+CFileState readTextFile (const juce::File& file, juce::String& text)
+{
+    text.clear();
+    const auto state = getFileState (file);
+    if (state != CFileState::plain)
+        return state;
+
+    juce::MemoryBlock bytes;
+    const auto read = CService<CFileReader>::get().readBytes (file, bytes);
+    if (read == CFileState::plain)
+        text = decodeText (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return read;
+}
+
+juce::String readTextFile (const juce::File& file)
+{
+    juce::String text;
+    readTextFile (file, text);
+    return text;
+}
+
+bool readProgramFile (const juce::File& file, juce::String& text)
+{
+    const auto path = file.getFullPathName();
+    switch (readTextFile (file, text))
+    {
+        case CFileState::plain:
+        case CFileState::failed: // read as far as it went: the parser says what is missing
+            return true;
+        case CFileState::missing:
+            if (path.isNotEmpty())
+                showErrorAlert (5, path);
+            return false;
+        case CFileState::notRegular:
+            showErrorAlert (24, path);
+            return false;
+        case CFileState::denied:
+            showErrorAlert (23, path);
+            return false;
+    }
+    return false;
+}
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& error)
 {
@@ -240,18 +412,6 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
     return root;
 }
 
-bool isPlainFile (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return false;
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    struct stat info;
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-#else
-    return true;
-#endif
-}
-
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error)
 {
     if (! isPlainFile (file))
@@ -262,26 +422,15 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Strin
     return parseText (readTextFile (file), error);
 }
 
-juce::String readTextFile (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return {};
-    return decodeText (static_cast<const char*> (bytes.getData()), bytes.getSize());
-}
-
 std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName)
 {
     const auto path = file.getFullPathName();
-    if (! isPlainFile (file))
-    {
-        if (path.isNotEmpty())
-            showErrorAlert (5, path);
+    juce::String text;
+    if (! readProgramFile (file, text))
         return nullptr;
-    }
 
     juce::String parseError;
-    auto root = parseFile (file, parseError);
+    auto root = parseText (text, parseError);
     if (root == nullptr)
     {
         showErrorAlert (6, parseError, path);

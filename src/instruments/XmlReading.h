@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Service.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -12,20 +14,56 @@ namespace xmlread
 // parser would expand without limit), are refused before parsing.
 constexpr int maxNestingDepth = 256;
 
+// What stands where a file is to be read, or why it cannot be read.
+enum class CFileState
+{
+    plain,      // a regular file, or a link to one
+    missing,    // nothing, or a link that leads nowhere
+    notRegular, // a folder, pipe, socket or device, or links in a loop
+    denied,     // no permission to reach or read it
+    failed,     // the system failed to read it
+};
+
 // Reading a pipe or a device could block or never end: only plain files (or links to them) are
-// read.
+// read. Permissions are not looked at here; reading tells.
+CFileState getFileState (const juce::File& file);
 bool isPlainFile (const juce::File& file);
 
-// A text file's content, read as UTF-8; bytes that form no valid sequence are read as Latin-1.
+// Reads the loaders' files and lists their folders. A service, so that tests can refuse a read as
+// the system refuses it to a user without permission: the suite may run as root, whom no
+// permission bit stops.
+class CFileReader
+{
+public:
+    virtual ~CFileReader() = default;
+    // The whole content of a plain file; anything else that was swapped in after a check is
+    // refused as such, unread.
+    virtual CFileState readBytes (const juce::File& file, juce::MemoryBlock& bytes) = 0;
+    // False when the folder is there but its entries may not be listed.
+    virtual bool canListFolder (const juce::File& folder) = 0;
+    static CFileReader& getDefault();
+};
+using ScopedFileReader = CService<CFileReader>::ScopedOverride;
+
+// Bytes as text, read as UTF-8; bytes that form no valid sequence are read as Latin-1. A null
+// byte ends the text.
+juce::String decodeText (const char* bytes, size_t size);
+
+// A text file's content, decoded as above; empty when it cannot be read.
 juce::String readTextFile (const juce::File& file);
+CFileState readTextFile (const juce::File& file, juce::String& text);
+
+// A program file's text, or false after reporting with the file's path what kept it from being
+// read: 5 no such file (unless the path is empty), 24 not a regular file, 23 permission denied.
+bool readProgramFile (const juce::File& file, juce::String& text);
 
 // The document's root, or null with the parser's (or our) error text.
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& error);
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error);
 
 // A program file's document with the root it must have. Each problem is reported by its number
-// with the file's path: 5 no such plain file (unless the path is empty), 6 not readable as XML,
-// 7 another root. Null then.
+// with the file's path: those of readProgramFile, 6 not readable as XML, 7 another root. Null
+// then.
 std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName);
 
 bool hasTag (const juce::XmlElement& element, const juce::String& name);

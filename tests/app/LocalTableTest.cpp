@@ -1,5 +1,6 @@
 #include "app/Alerts.h"
 #include "app/CommandLine.h"
+#include "app/Localisation.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@ const std::pair<int, const char*> codeArguments[] = {
     { 2, "" },    { 3, "" },     { 4, "" },   { 5, "t" },   { 6, "tt" }, { 7, "tt" }, { 8, "tt" },
     { 9, "tt" },  { 10, "tt" },  { 11, "t" }, { 12, "nt" }, { 13, "t" }, { 14, "t" }, { 15, "t" },
     { 16, "tt" }, { 17, "ttt" }, { 18, "t" }, { 19, "t" },  { 20, "" },  { 21, "t" }, { 22, "t" },
-    { 50, "t" },  { 51, "" },    { 52, "" },  { 53, "" },   { 54, "" },  { 55, "t" }, { 56, "" },
+    { 23, "t" },  { 24, "t" },   { 25, "t" }, { 50, "t" },  { 51, "" },  { 52, "" },  { 53, "" },
+    { 54, "" },   { 55, "t" },   { 56, "" },
 };
 
 std::string conversionKinds (const juce::String& format)
@@ -71,4 +73,35 @@ TEST (ShippedLocalTable, EveryCodeInUseHasTitleAndTextWithItsArguments)
         juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (file, false));
         EXPECT_EQ (getRefusalText (refusal), mappings[key]) << key;
     }
+}
+
+TEST (LocalTableFile, ANullByteEndsOnlyTheEntryItIsIn)
+{
+    // The file begins with a null, and others stand in names, texts and between them.
+    CScopedTranslations none;
+    installLocalisation (juce::File (TEV_FIXTURES_DIR).getChildFile ("local/nul-entries.tevs"));
+    const auto* table = juce::LocalisedStrings::getCurrentMappings();
+    ASSERT_NE (table, nullptr);
+    const auto& mappings = table->getMappings();
+    auto translated = [&mappings] (const char* key)
+    { return mappings.containsKey (key) ? mappings[key] : juce::String ("-"); };
+
+    const std::pair<const char*, const char*> entries[] = {
+        { "AlertTitle5", "File Not Found" },
+        { "AlertText5", "The file\n%s\ndoes not" }, // its text ends at the null
+        { "AlertText6", "-" },                      // nothing of its text is left
+        { "AlertText7", "-" },                      // its name was cut short
+        { "Alert", "-" },
+        { "AlertText8", "-" },
+        { "AlertText9", "whole" },
+        { "AlertText10", "back" }, // no escape left to swallow the closing quote
+        { "AlertText11", "still read after them all" },
+    };
+    for (const auto& [key, expected] : entries)
+        EXPECT_EQ (translated (key), juce::String::fromUTF8 (expected)) << key;
+
+    // The table is there: an alert it holds is shown with its own text.
+    EXPECT_EQ (getAlertText (11, {}), "still read after them all");
+    EXPECT_FALSE (getAlertText (5, { "x" }).contains ("local.tevs")) << getAlertText (5, { "x" });
+    installLocalisation ({});
 }

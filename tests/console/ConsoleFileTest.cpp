@@ -1,5 +1,6 @@
 #include "support/ConsoleTestSupport.h"
 
+#include "instruments/XmlReading.h"
 #include "platform/Folders.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -25,6 +27,8 @@ const char* const consoleAlertTable = R"(
 "AlertText16" = "%s|%s"
 "AlertText18" = "%s"
 "AlertText19" = "%s"
+"AlertText23" = "%s"
+"AlertText24" = "%s"
 )";
 
 // Refuses to open the devices named "Broken", as a device held by another program would.
@@ -242,12 +246,12 @@ TEST (ConsoleFileLoad, LayoutListProblemsAreReportedOneByOneAndTheOtherLayoutsOp
         { layoutEntry ("broken.tevl"), juce::StringArray ("7:CustomLayout|@/broken.tevl") },
         // One by one in the order of the entries.
         { "<Bogus><LayoutOrder>1</LayoutOrder></Bogus>" + layoutEntry ("a.tevl", "-1") + layoutEntry (""),
-          textsOf ({ "5:@", "9:Bogus" }) },
+          textsOf ({ "24:@", "9:Bogus" }) },
     };
 #if ! JUCE_WINDOWS
-    // A device never ends; it must not be read as a layout.
+    // A device never ends; it must not be read as a layout, nor be said not to exist.
     cases.push_back (
-        { "<Layout><LayoutPath>/dev/zero</LayoutPath></Layout>", juce::StringArray ("5:/dev/zero") });
+        { "<Layout><LayoutPath>/dev/zero</LayoutPath></Layout>", juce::StringArray ("24:/dev/zero") });
 #endif
 
     for (const auto& test : cases)
@@ -540,7 +544,8 @@ TEST (ConsoleFileLoad, AnUnreadableFileLeavesTheDefaultsAndLoadsTheInstrumentsFr
         const char* alertStart;
     } cases[] = {
         { nullptr, false, nullptr },
-        { nullptr, true, nullptr },
+        // Is there, so not the first start's missing file: it is said to be no file.
+        { nullptr, true, "24:" },
         { "<Console><MidiIn>Tev</MidiIn>", false, "6:" },
         { "", false, "6:" },
         { "<!DOCTYPE c [<!ENTITY e \"x\">]><Console><MidiIn>Tev</MidiIn></Console>", false, "6:" },
@@ -574,8 +579,42 @@ TEST (ConsoleFileLoad, AnUnreadableFileLeavesTheDefaultsAndLoadsTheInstrumentsFr
         {
             ASSERT_EQ (alerts.size(), 1);
             EXPECT_TRUE (alerts[0].startsWith (test.alertStart)) << alerts[0];
-            EXPECT_TRUE (alerts[0].endsWith ("|" + file.getFullPathName())) << alerts[0];
+            EXPECT_TRUE (alerts[0].endsWith ((test.folder ? ":" : "|") + file.getFullPathName()))
+                << alerts[0];
         }
+    }
+}
+
+TEST (ConsoleFileLoad, AFileThatIsThereButCannotBeReadSaysWhy)
+{
+    // Permission refused (through the reader, as root reads all), and a pipe under the name,
+    // which must neither be read nor be taken for the first start's missing file.
+    struct CRefusingReader : public xmlread::CFileReader
+    {
+        juce::String refused;
+        xmlread::CFileState readBytes (const juce::File& file, juce::MemoryBlock& bytes) override
+        {
+            return file.getFullPathName() == refused ? xmlread::CFileState::denied
+                                                     : getDefault().readBytes (file, bytes);
+        }
+        bool canListFolder (const juce::File& folder) override { return getDefault().canListFolder (folder); }
+    };
+
+    for (const bool pipe : { false, true })
+    {
+        CConsoleFileHarness h;
+        const auto file = h.consolePath();
+        CRefusingReader reader;
+        if (pipe)
+            ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0);
+        else
+            reader.refused = h.writeConsole ("<MidiIn>Tev</MidiIn>").getFullPathName();
+        xmlread::ScopedFileReader refusing (reader);
+        h.services.presenter.clear();
+
+        EXPECT_FALSE (h.console->loadConsole (file));
+        EXPECT_EQ (h.alerts(), juce::StringArray ((pipe ? "24:" : "23:") + file.getFullPathName()));
+        EXPECT_EQ (h.console->getSurfaceInputIndex(), -1);
     }
 }
 

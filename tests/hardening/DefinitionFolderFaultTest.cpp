@@ -87,7 +87,9 @@ TEST (DefinitionFolderFaults, EveryReadableDefinitionLoadsBesideUnreadableEntrie
     auto expected = textsOf ({ "deeper", "good", "good", "inside" });
     ::chmod (locked.getFullPathName().toRawUTF8(), 0);
     ::chmod (closedFolder.getFullPathName().toRawUTF8(), 0);
-    if (readable (locked))
+    const bool lockedReadable = readable (locked);
+    const bool closedReadable = readable (closedFolder);
+    if (lockedReadable)
         expected.add ("locked");
     if (readable (closedFolder.getChildFile ("hidden.tevi")))
         expected.add ("hidden");
@@ -96,19 +98,26 @@ TEST (DefinitionFolderFaults, EveryReadableDefinitionLoadsBesideUnreadableEntrie
     expected.sort (false);
     EXPECT_EQ (sortedIDs (list), expected);
 
-    // The pipe and the device are no files to read; the broken links are no files at all. Each
-    // is reported once with its path (and the good file found twice once as a duplicate).
+    // The pipe, the device and the links in a loop are there but no files to read; the dangling
+    // link leads to nothing. Each is reported once with its path (and the good file found twice
+    // once as a duplicate); what permissions keep from a user is reported as that.
     juce::StringArray reported;
     for (const auto& alert : harness.alerts())
-        reported.add (alert.substring (0, 2) + juce::File (alert.fromFirstOccurrenceOf (":", false, false)
-                                                               .upToFirstOccurrenceOf ("|", false, false))
-                                                   .getFileName());
-    for (const char* name :
-         { "pipe.tevi", "device.tevi", "dangling.tevi", "self.tevi", "ping.tevi", "pong.tevi" })
-        EXPECT_EQ (reported.indexOf ("5:" + juce::String (name)) >= 0, true)
-            << name << "\n"
-            << harness.alerts().joinIntoString ("\n");
-    EXPECT_EQ (harness.services.alertCodes().size(), 7u) << harness.alerts().joinIntoString ("\n");
+        reported.add (
+            alert.upToFirstOccurrenceOf (":", true, false) +
+            juce::File (
+                alert.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("|", false, false))
+                .getFileName());
+    juce::StringArray expectedReports { "24:pipe.tevi", "24:device.tevi", "5:dangling.tevi",
+                                        "24:self.tevi", "24:ping.tevi",   "24:pong.tevi" };
+    if (! lockedReadable)
+        expectedReports.add ("23:locked.tevi");
+    if (! closedReadable)
+        expectedReports.add ("25:closed");
+    for (const auto& report : expectedReports)
+        EXPECT_GE (reported.indexOf (report), 0) << report << "\n" << harness.alerts().joinIntoString ("\n");
+    EXPECT_EQ ((int) harness.services.alertCodes().size(), expectedReports.size() + 1)
+        << harness.alerts().joinIntoString ("\n");
 }
 
 TEST (DefinitionFolderFaults, ThousandsOfFilesLoadSortedWithoutAnAlert)

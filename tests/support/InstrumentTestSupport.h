@@ -15,6 +15,9 @@ inline const char* const echoingAlertTable = R"(
 "AlertText12" = "%d|%s"
 "AlertText17" = "%s|%s|%s"
 "AlertText19" = "%s"
+"AlertText23" = "%s"
+"AlertText24" = "%s"
+"AlertText25" = "%s"
 "AlertText55" = "%s"
 )";
 

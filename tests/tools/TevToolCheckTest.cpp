@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "support/ToolRunner.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,34 @@ TEST (TevToolCheck, ParameterErrorsComeFirstAndTheMissingDeviceIDLast)
         EXPECT_TRUE (result.lines[i].startsWith ("alert 8: ")) << result.lines[i];
         EXPECT_TRUE (result.lines[i].contains (names[i])) << result.lines[i];
         EXPECT_TRUE (result.lines[i].contains (file)) << result.lines[i];
+    }
+}
+
+TEST (TevToolCheck, AConsoleFileThatIsNotThereOrNoFileIsAnError)
+{
+    CTempFolder temp;
+    const auto folder = temp.child ("folder.tevc");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto instruments = temp.child ("instruments");
+    ASSERT_TRUE (instruments.createDirectory());
+
+    const struct
+    {
+        juce::File file;
+        const char* alert;
+    } cases[] = {
+        { temp.child ("missing.tevc"), "alert 5: " },
+        { folder, "alert 24: " },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result =
+            runTool ({ "check", "--strings", shippedStrings.getFullPathName(), "--instruments",
+                       instruments.getFullPathName(), c.file.getFullPathName() });
+        EXPECT_EQ (result.status, 1) << c.file.getFullPathName();
+        ASSERT_EQ (result.lines.size(), 1) << result.lines.joinIntoString ("\n");
+        EXPECT_TRUE (result.lines[0].startsWith (c.alert)) << result.lines[0];
+        EXPECT_TRUE (result.lines[0].contains (c.file.getFullPathName())) << result.lines[0];
     }
 }
 

@@ -44,6 +44,32 @@ TEST (TevToolMessage, BuildsTheWorkedExamples)
         expectMessage (worked, c.param, c.value, c.options, c.expected);
 }
 
+TEST (TevToolMessage, AnyWholeNumberIsClampedToTheRange)
+{
+    // Beyond nine digits, at and past the 32-bit ends, negative and signed: each stands at the
+    // nearest end of the parameter's range (0-127, 0-16383).
+    const struct
+    {
+        const char* param;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        { "volume", "1000000000", "B0 07 7F" },
+        { "volume", "2147483647", "B0 07 7F" },
+        { "volume", "2147483648", "B0 07 7F" },
+        { "volume", "99999999999999999999999999", "B0 07 7F" },
+        { "volume", "+0000000000000000000000100", "B0 07 64" },
+        { "volume", "-1", "B0 07 00" },
+        { "volume", "-2147483648", "B0 07 00" },
+        { "volume", "-99999999999999999999999999", "B0 07 00" },
+        { "wide", "4294967296", "F0 43 10 4C 00 00 7F 7F F7" },
+        { "wide", "-4294967296", "F0 43 10 4C 00 00 00 00 F7" },
+    };
+
+    for (const auto& c : cases)
+        expectMessage (worked, c.param, c.value, {}, { c.expected });
+}
+
 TEST (TevToolMessage, ShippedDefinitionsSendTheirDevicesBytes)
 {
     const struct
@@ -150,6 +176,9 @@ TEST (TevToolMessage, WrongUsage)
         { "message" },
         { "message", file, "volume" },
         { "message", file, "volume", "ten" },
+        { "message", file, "volume", "1e3" },
+        { "message", file, "volume", "--5" },
+        { "message", file, "volume", "1", "--channel", "99999999999999999999" },
         { "message", file, "nothing", "1" },
         { "message", file, "volume", "1", "--channel", "16" },
         { "message", file, "volume", "1", "--control", "3" },
