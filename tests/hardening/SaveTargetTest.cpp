@@ -104,7 +104,8 @@ TEST (SaveTargets, TheUsersFileStaysWhatItWasAndAFolderIsNeverReplaced)
                 break;
             case Kind::hardLink:
                 ASSERT_TRUE (target.replaceWithText (oldText));
-                ASSERT_EQ (::link (target.getFullPathName().toRawUTF8(), second.getFullPathName().toRawUTF8()), 0);
+                ASSERT_EQ (
+                    ::link (target.getFullPathName().toRawUTF8(), second.getFullPathName().toRawUTF8()), 0);
                 break;
             case Kind::emptyFolder:
                 ASSERT_TRUE (target.createDirectory());
