@@ -108,7 +108,7 @@ bool askYesNoWith (int code, const CAlertArgs& args)
     return presenter.showAlert (request) == 1;
 }
 
-int askYesNoCancelWith (int code, const CAlertArgs& args)
+int askYesNoCancelWith (int code, const CAlertArgs& args, const juce::StringArray& buttons)
 {
     ScopedAlertShowing showing;
     auto& presenter = getPresenter();
@@ -117,6 +117,7 @@ int askYesNoCancelWith (int code, const CAlertArgs& args)
     CAlertRequest request;
     request.kind = CAlertKind::yesNoCancel;
     request.code = code;
+    request.buttons = buttons;
     request.icon = CAlertIcon::question;
     request.text = getAlertText (code, args);
     request.title = getAlertTitle (code);

@@ -14,7 +14,8 @@ juce::String getAlertText (int code, const CAlertArgs& args);
 
 void showErrorAlertWith (int code, const CAlertArgs& args);
 bool askYesNoWith (int code, const CAlertArgs& args);
-int askYesNoCancelWith (int code, const CAlertArgs& args); // 1 yes, 2 no, 0 cancel
+// 1 yes, 2 no, 0 cancel; buttons of the question's own replace Yes, No and Cancel.
+int askYesNoCancelWith (int code, const CAlertArgs& args, const juce::StringArray& buttons = {});
 
 template <typename... Args>
 void showErrorAlert (int code, const Args&... args)

@@ -42,10 +42,12 @@ CMainWindow::CMainWindow() : juce::DialogWindow ("Tev Varnok", juce::Colour (176
 
 CMainWindow::~CMainWindow()
 {
-    CService<CApplicationQuitter>::get().quit (false);
     if (minimiseButton != nullptr)
         minimiseButton->removeListener (this);
-    clearContentComponent(); // the main component saves the console file as it goes
+    // The content first: once the quit is asked for, any box its teardown raises would close
+    // at once, unseen.
+    clearContentComponent();
+    CService<CApplicationQuitter>::get().quit (false);
 }
 
 bool CMainWindow::openLayoutFile (const juce::File& file)

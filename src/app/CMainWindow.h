@@ -10,7 +10,8 @@ class CMainWindow : public juce::DialogWindow, private juce::Button::Listener
 {
 public:
     CMainWindow();
-    // Asks the program to end, then the window goes with its content.
+    // The content goes (closing has saved the console file already), then the program is asked
+    // to end.
     ~CMainWindow() override;
 
     // A layout file named on a command line; false without a main component.

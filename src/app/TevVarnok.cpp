@@ -7,6 +7,7 @@
 #include "Localisation.h"
 #include "Zoom.h"
 #include "editor/CMainComponent.h"
+#include "instruments/XmlWriting.h"
 #include "platform/FileTypeRegistrar.h"
 #include "platform/Folders.h"
 #include "platform/InstanceChannel.h"
@@ -25,6 +26,22 @@ CLookAndFeel& getLookAndFeel()
     // Outlives every component: destroyed at program exit.
     static CLookAndFeel lookAndFeel;
     return lookAndFeel;
+}
+
+// Saves cut short when the program last ended leave temporary files beside the files: those of
+// the data folder and of the open layouts' folders go.
+void removeSavesCutShort (const juce::File& dataFolder, CMainWindow* window)
+{
+    juce::Array<juce::File> folders { dataFolder, getRecoveryFolder (dataFolder) };
+    if (auto* content = window != nullptr ? window->getMainComponent() : nullptr)
+        if (auto* console = content->getConsole())
+            for (int i = 0; i < console->getNumLayouts(); ++i)
+                if (const auto* layout = console->getLayout (i);
+                    layout != nullptr && layout->filePath.isNotEmpty())
+                    folders.addIfNotAlreadyThere (juce::File (layout->filePath).getParentDirectory());
+
+    for (const auto& folder : folders)
+        xmlwrite::removeLeftoverTemporaries (folder);
 }
 } // namespace
 
@@ -77,6 +94,7 @@ void TevVarnok::initialise (const juce::String& commandLine)
             });
 
     handleCommandLineFrom (commandLine, launchFolder);
+    removeSavesCutShort (getDataFolder(), getMainWindow());
 
     if (auto* window = getMainWindow())
         window->toFront (true);

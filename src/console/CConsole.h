@@ -93,7 +93,8 @@ public:
 
     // The console file: the surface's ports, folders, open layouts, split and instruments in use.
     bool loadConsole (const juce::File& file);
-    bool saveConsole (const juce::File& file);
+    // Error 19 when it cannot be written, unless the caller tells of that itself.
+    bool saveConsole (const juce::File& file, bool reportFailure = true);
 
     // LCD lines: composed from the layouts and sent to the surface as 8-bit text.
     juce::String composeLcdLine (int lcd, int line) const;

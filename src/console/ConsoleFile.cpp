@@ -428,7 +428,7 @@ bool CConsole::loadConsole (const juce::File& file)
     return true;
 }
 
-bool CConsole::saveConsole (const juce::File& file)
+bool CConsole::saveConsole (const juce::File& file, bool reportFailure)
 {
     const auto target = file.getFullPathName().isNotEmpty() ? file : juce::File (consoleFile);
 
@@ -504,7 +504,7 @@ bool CConsole::saveConsole (const juce::File& file)
     }
 
     const bool written = xmlwrite::writeDocumentSafely (root, target);
-    if (! written)
+    if (! written && reportFailure)
         showErrorAlert (19, target.getFullPathName());
     return written;
 }

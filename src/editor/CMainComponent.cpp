@@ -189,7 +189,9 @@ CMainComponent::~CMainComponent()
     if (console != nullptr)
     {
         // Without a console file there is nowhere to save to, and no error to report either.
-        if (console->consoleFile.isNotEmpty())
+        // Closing the window has saved it already, or the user gave it up; what is left is an
+        // ending nobody answers (a signal), where error 19 goes to standard error.
+        if (console->consoleFile.isNotEmpty() && ! consoleFileSettled)
             console->saveConsole (juce::File (console->consoleFile));
         console->setListener (nullptr);
     }
@@ -454,7 +456,56 @@ bool CMainComponent::canClose()
         return true;
     if (isSettingsWindowShowing() || isAlertShowing())
         return false;
-    return console->saveEditedLayout (false, true);
+    return console->saveEditedLayout (false, true) && settleConsoleFile();
+}
+
+bool CMainComponent::settleConsoleFile()
+{
+    // While the program ends on a signal nobody answers: the window goes in the application's
+    // shutdown, which saves the console file and tells of a failure on standard error.
+    auto endingOnSignal = [] { return theApplication != nullptr && theApplication->isEndingOnSignal(); };
+    if (consoleFileSettled)
+        return true;
+    if (endingOnSignal())
+        return false;
+    if (console->consoleFile.isEmpty())
+        return true;
+
+    auto button = [] (const char* key, const char* english)
+    {
+        const auto text = juce::LocalisedStrings::translateWithCurrentMappings (key);
+        return text != key ? text : juce::String (english);
+    };
+    const juce::StringArray buttons { button ("AlertText57Retry", "Retry"),
+                                      button ("AlertText57Elsewhere", "Choose Another Place") + ellipsis,
+                                      button ("AlertText57Quit", "Quit Anyway") };
+
+    // Saved before anything starts to quit: a box of the ending itself would return at once.
+    auto target = juce::File (console->consoleFile);
+    while (! console->saveConsole (target, false))
+    {
+        // Escape, and a presenter nobody answers, give up: asking again could never end.
+        const int answer =
+            askYesNoCancelWith (57, CAlertArgs { CAlertArg (target.getFullPathName()) }, buttons);
+        if (endingOnSignal())
+            return false;
+        if (answer == 0)
+            break;
+        if (answer == 2)
+        {
+            CFileRequest request;
+            request.save = true;
+            request.title = "Save the console file";
+            request.initialFile = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                      .getChildFile (target.getFileName());
+            request.patterns = "*.tevc";
+            const auto chosen = getPresenter().chooseFile (request);
+            if (chosen != juce::File())
+                target = chosen;
+        }
+    }
+    consoleFileSettled = true;
+    return true;
 }
 
 void CMainComponent::refreshInstrumentTree()

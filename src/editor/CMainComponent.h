@@ -40,6 +40,8 @@ public:
     void refreshLayoutList();
     void refillLayoutCombo (int index);
     void showLayoutCaption (const CLayout* layout, int page, bool updateTabs);
+    // Whether the window may close: an edited layout is saved or left first, then the console
+    // file is saved, a failure asked about (question 57) until it is saved or given up.
     bool canClose();
     void rebindLayouts();
     void setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank) override;
@@ -110,6 +112,7 @@ private:
     void updateLayoutButtons (int row);
     void setParentName (const CLayout* layout);
     bool hasEditorChildren() const;
+    bool settleConsoleFile();
 
     std::unique_ptr<CConsole> console;
     std::unique_ptr<juce::TextButton> settingsButton, editRunButton, aboutButton;
@@ -121,6 +124,7 @@ private:
     std::unique_ptr<CMainTabbedComp> tabs;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     juce::Component* settingsWindow = nullptr;
+    bool consoleFileSettled = false; // saved, or given up, when the window was allowed to close
 
     CSelection selection;
     bool editMode = false;
