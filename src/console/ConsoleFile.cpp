@@ -382,6 +382,12 @@ bool CConsole::loadConsole (const juce::File& file)
         return false;
     }
 
+    if (! xmlread::checkFileSize (file, xmlread::maxConsoleBytes))
+    {
+        loadInstruments();
+        return false;
+    }
+
     juce::String parseError;
     const auto root = xmlread::parseFile (file, parseError);
     if (root == nullptr)

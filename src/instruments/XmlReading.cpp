@@ -252,11 +252,26 @@ bool isPlainFile (const juce::File& file)
 #endif
 }
 
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error)
+bool checkFileSize (const juce::File& file, juce::int64 maxBytes)
+{
+    const auto size = file.getSize();
+    if (size <= maxBytes)
+        return true;
+    showErrorAlert (26, file.getFullPathName(), size, maxBytes);
+    return false;
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error,
+                                             juce::int64 maxBytes)
 {
     if (! isPlainFile (file))
     {
         error = "not a plain file";
+        return nullptr;
+    }
+    if (const auto size = file.getSize(); size > maxBytes)
+    {
+        error = juce::String (size) + " bytes long, above the limit of " + juce::String (maxBytes) + " bytes";
         return nullptr;
     }
     return parseText (readTextFile (file), error);
@@ -270,7 +285,8 @@ juce::String readTextFile (const juce::File& file)
     return decodeText (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 
-std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName)
+std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName,
+                                                juce::int64 maxBytes)
 {
     const auto path = file.getFullPathName();
     if (! isPlainFile (file))
@@ -280,8 +296,11 @@ std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const ju
         return nullptr;
     }
 
+    if (! checkFileSize (file, maxBytes))
+        return nullptr;
+
     juce::String parseError;
-    auto root = parseFile (file, parseError);
+    auto root = parseFile (file, parseError, maxBytes);
     if (root == nullptr)
     {
         showErrorAlert (6, parseError, path);
