@@ -64,6 +64,19 @@ grep -o '= ".*"$' resources/local.tevs | sed 's/^= "//; s/"$//' | while IFS= rea
     printf '%s' "$text" >"$seeds/alert_format/$((n++))"
 done
 
+# The inputs that once took time growing with the square of their size, made here as they are too
+# large to keep: a long alert format past the formatter's cap, and a definition whose value texts
+# come in the reverse of their order.
+printf 'an alert text of the table, long past the cap: %%s %%d %%x\n%.0s' $(seq 3000) >"$seeds/alert_format/long-format"
+{
+    printf '<InstrumentDefinition><InstrumentID>v</InstrumentID><ManufacturerName>M</ManufacturerName>'
+    printf '<ManufacturerID>m</ManufacturerID><DeviceName>D</DeviceName><DeviceID>d</DeviceID>'
+    printf '<ParamTable><Param valuetext="v"><ParamID>p</ParamID><FunctionName>P</FunctionName></Param>'
+    printf '</ParamTable><ValueTextList><ValueText name="v">'
+    seq 20000 -1 1 | sed 's|.*|<Text value="&">t&</Text>|' | tr -d '\n'
+    printf '</ValueText></ValueTextList></InstrumentDefinition>'
+} >"$seeds/definition_loader/value-texts-reversed.tevi"
+
 n=0
 grep -v '^#' fuzz/seeds/surface-messages.txt | while read -r line; do
     [ -n "$line" ] || continue

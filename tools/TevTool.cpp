@@ -17,6 +17,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -454,6 +455,32 @@ juce::String hexOf (const juce::MidiMessage& message)
     return juce::String::toHexString (message.getRawData(), message.getRawDataSize()).toUpperCase();
 }
 
+// A script line's words, split at spaces and tabs in one pass: a "send" line of a long message
+// holds hundreds of thousands.
+juce::StringArray scriptWords (const juce::String& line)
+{
+    juce::StringArray words;
+    auto p = line.getCharPointer();
+    while (! p.isEmpty())
+    {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        const auto start = p;
+        while (! p.isEmpty() && *p != ' ' && *p != '\t')
+            ++p;
+        if (p != start)
+            words.add (juce::String (start, p));
+    }
+    return words;
+}
+
+int hexDigit (juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isDigit (c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+               ? juce::CharacterFunctions::getHexDigitValue (c)
+               : -1;
+}
+
 void simulate (const Options& options, std::istream& in, std::ostream& out)
 {
     if (! options.has ("--console"))
@@ -537,8 +564,7 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
             line = line.upToFirstOccurrenceOf ("#", false, false).trim();
             if (line.isEmpty())
                 continue;
-            auto words = juce::StringArray::fromTokens (line, " \t", "");
-            words.removeEmptyStrings();
+            const auto words = scriptWords (line);
             const auto command = words[0];
             auto number = [&] (int index)
             { return integerArgument (words[index], "line " + juce::String (lineNumber) + ": " + command); };
@@ -562,19 +588,21 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
             }
             else if (command == "send")
             {
-                juce::MemoryBlock data;
+                // Into room for all of them at once: growing a block byte by byte copies it each time.
+                std::vector<juce::uint8> data;
+                data.reserve ((size_t) words.size());
                 for (int i = 1; i < words.size(); ++i)
                 {
-                    if (words[i].length() != 2 || ! words[i].containsOnly ("0123456789abcdefABCDEF"))
+                    const auto& word = words.getReference (i);
+                    const auto high = hexDigit (word[0]), low = word.length() == 2 ? hexDigit (word[1]) : -1;
+                    if (high < 0 || low < 0)
                         throw UsageError { "line " + juce::String (lineNumber) +
-                                           ": not a hex byte: " + words[i] };
-                    const auto byte = (juce::uint8) words[i].getHexValue32();
-                    data.append (&byte, 1);
+                                           ": not a hex byte: " + word };
+                    data.push_back ((juce::uint8) (high * 16 + low));
                 }
-                if (data.getSize() > 0)
+                if (! data.empty())
                 {
-                    devices.inject (names.surfaceIn,
-                                    juce::MidiMessage (data.getData(), (int) data.getSize()));
+                    devices.inject (names.surfaceIn, juce::MidiMessage (data.data(), (int) data.size()));
                     devices.waitUntilDelivered (10000);
                 }
             }

@@ -1,5 +1,7 @@
 #include "AlertFormat.h"
 
+#include <string>
+
 namespace
 {
 struct FieldFormat
@@ -100,20 +102,30 @@ juce::String formatNumber (juce::int64 value, juce::juce_wchar conversion, const
 
 juce::String formatAlertText (const juce::String& format, const CAlertArgs& args)
 {
-    juce::String result;
+    // Built as UTF-8 bytes in one buffer: appending to a framework string measures it each time.
+    std::string result;
+    result.reserve ((size_t) juce::jmin ((size_t) maxAlertTextBytes + 8, format.getNumBytesAsUTF8() + 64));
+    auto append = [&result] (const juce::String& piece)
+    { result.append (piece.toRawUTF8(), piece.getNumBytesAsUTF8()); };
+
     size_t nextArg = 0;
     auto p = format.getCharPointer();
 
-    while (! p.isEmpty())
+    while (! p.isEmpty() && result.size() <= (size_t) maxAlertTextBytes)
     {
-        const auto start = p;
-        const auto c = p.getAndAdvance();
-
-        if (c != '%')
+        if (*p != '%')
         {
-            result += c;
+            // The whole run up to the next conversion at once.
+            const auto runStart = p.getAddress();
+            const auto room = (size_t) maxAlertTextBytes + 1 - result.size();
+            while (! p.isEmpty() && *p != '%' && (size_t) (p.getAddress() - runStart) < room)
+                ++p;
+            result.append (runStart, (size_t) (p.getAddress() - runStart));
             continue;
         }
+
+        const auto start = p;
+        ++p;
 
         if (*p == '%')
         {
@@ -164,7 +176,7 @@ juce::String formatAlertText (const juce::String& format, const CAlertArgs& args
         if (! isText && ! isNumber)
         {
             // %n, '*', positional arguments and anything unknown are shown, never acted on.
-            result += literal;
+            append (literal);
             continue;
         }
 
@@ -178,17 +190,28 @@ juce::String formatAlertText (const juce::String& format, const CAlertArgs& args
             auto text = arg.type == CAlertArg::Type::text ? arg.text : juce::String (arg.number);
             if (field.precision >= 0)
                 text = text.substring (0, field.precision);
-            result += pad (text, field, false);
+            append (pad (text, field, false));
         }
         else if (arg.type == CAlertArg::Type::number)
         {
-            result += formatNumber (arg.number, conversion, field);
+            append (formatNumber (arg.number, conversion, field));
         }
         else
         {
-            result += literal;
+            append (literal);
         }
     }
 
-    return result;
+    if (result.size() > (size_t) maxAlertTextBytes)
+    {
+        // Cut on a character's first byte, with room for the mark that shows the cut.
+        static const char ellipsis[] = "\xe2\x80\xa6";
+        size_t end = (size_t) maxAlertTextBytes - (sizeof (ellipsis) - 1);
+        while (end > 0 && ((unsigned char) result[end] & 0xC0) == 0x80)
+            --end;
+        result.resize (end);
+        result += ellipsis;
+    }
+
+    return juce::String::fromUTF8 (result.data(), (int) result.size());
 }

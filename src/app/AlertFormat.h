@@ -32,6 +32,9 @@ using CAlertArgs = std::vector<CAlertArg>;
 // (each at most maxFieldWidth). A conversion without an argument prints nothing; a number
 // given to %s prints in decimal; a text given to a number conversion, %n, '*' and every
 // conversion not listed print literally.
+// A result longer than maxAlertTextBytes (in UTF-8) is cut there, ending in "\u2026"; a format or
+// argument of any length takes time in proportion to what is kept.
 juce::String formatAlertText (const juce::String& format, const CAlertArgs& args);
 
 constexpr int maxFieldWidth = 256;
+constexpr int maxAlertTextBytes = 64 * 1024;

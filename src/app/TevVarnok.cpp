@@ -65,6 +65,7 @@ void TevVarnok::initialise (const juce::String& commandLine)
     registerFileAssociations();
 
     installLocalisation (findLocalisationFile (getDataFolder(), getProgramFolder()));
+    reportOversizedLocalisation (getDataFolder(), getProgramFolder());
 
     if (! hasMinimumScreenSize (minimumScreenWidth, minimumScreenHeight))
     {

@@ -383,8 +383,10 @@ bool CConsole::loadConsole (const juce::File& file)
     auto loadInstruments = [this, &list] { list.loadFromFolder (resolvePath (instrumentsDirectory)); };
 
     // None yet is no fault (the first start); one that is there but cannot be read is reported.
+    // The size before anything is read: a file above the limit is never read at all.
     juce::String content;
     if (xmlread::getFileState (file) == xmlread::CFileState::missing ||
+        ! xmlread::checkFileSize (file, xmlread::maxConsoleBytes) ||
         ! xmlread::readProgramFile (file, content))
     {
         loadInstruments();

@@ -3,37 +3,60 @@
 #include "app/Alerts.h"
 #include "app/CommandLine.h"
 #include "instruments/XmlReading.h"
+#include "platform/FileSystems.h"
 
 #include <filesystem>
 #include <set>
 
 namespace
 {
+// A mistyped or hostile folder (the root, a home, /proc/self) must not walk the whole machine:
+// the search stays on the folder's file system, out of the system's views, and gives up (error
+// 27) after this many entries, files and folders alike.
+constexpr int maxFolderEntries = 100000;
+
+struct CFolderSearch
+{
+    juce::uint64 fileSystem = 0; // the starting folder's: the search never leaves it
+    std::set<std::string> visited;
+    juce::Array<juce::File> found;
+    int entries = 0;
+    bool stopped = false;
+    juce::StringArray unreadable; // folders that may not be listed
+};
+
 // Every definition file below the folder, in the order the folders list them. A folder reached
 // twice (through a link) is searched once, so links in a loop cannot trap the search. Folders
 // that may not be listed are collected for the user, whose definitions in them would otherwise
 // be missing without a word.
-void findDefinitionFiles (const juce::File& folder, std::set<std::string>& visited,
-                          juce::Array<juce::File>& found, juce::StringArray& unreadable)
+void findDefinitionFiles (const juce::File& folder, CFolderSearch& search)
 {
     std::error_code error;
     const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-    if (error || ! visited.insert (real.string()).second)
+    if (error || filesystems::isSystemView (juce::File (juce::String (real.string()))) ||
+        filesystems::getFileSystemId (folder) != search.fileSystem ||
+        ! search.visited.insert (real.string()).second)
         return;
     if (! CService<xmlread::CFileReader>::get().canListFolder (folder))
     {
-        unreadable.add (folder.getFullPathName());
+        search.unreadable.add (folder.getFullPathName());
         return;
     }
 
     for (const auto& entry :
          juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
     {
+        if (search.stopped || ++search.entries > maxFolderEntries)
+        {
+            search.stopped = true;
+            return;
+        }
+
         const auto file = entry.getFile();
         if (entry.isDirectory())
-            findDefinitionFiles (file, visited, found, unreadable);
+            findDefinitionFiles (file, search);
         else if (file.getFileName().endsWith (instrumentFileExtension))
-            found.add (file);
+            search.found.add (file);
     }
 }
 } // namespace
@@ -58,14 +81,15 @@ void CInstrumentList::loadFromFolder (const juce::File& folder)
 
     instruments.clear();
 
-    std::set<std::string> visited;
-    juce::Array<juce::File> files;
-    juce::StringArray unreadable;
-    findDefinitionFiles (folder, visited, files, unreadable);
-    if (! unreadable.isEmpty())
-        showErrorAlert (25, unreadable.joinIntoString ("\n"));
+    CFolderSearch search;
+    search.fileSystem = filesystems::getFileSystemId (folder);
+    findDefinitionFiles (folder, search);
+    if (search.stopped)
+        showErrorAlert (27, folder.getFullPathName(), maxFolderEntries);
+    if (! search.unreadable.isEmpty())
+        showErrorAlert (25, search.unreadable.joinIntoString ("\n"));
 
-    for (const auto& file : files)
+    for (const auto& file : search.found)
     {
         std::unique_ptr<CInstrument> instrument (createChecked<CInstrument> (false));
         if (instrument == nullptr || ! instrument->loadDefinition (file))

@@ -1,5 +1,7 @@
 #include "CInstrumentValueText.h"
 
+#include <algorithm>
+
 int CInstrumentValueText::CValueTextComparator::compareElements (const CValueText* a, const CValueText* b)
 {
     if (a == nullptr || b == nullptr)
@@ -14,6 +16,15 @@ void CInstrumentValueText::insert (CValueText entry)
                                   [&] (const CValueText& existing)
                                   { return CValueTextComparator::compareElements (&existing, &entry) >= 0; });
     entries.insert (position, std::move (entry));
+}
+
+void CInstrumentValueText::assign (std::vector<CValueText> entriesInOrder)
+{
+    // Of equal mins the later goes first, as insert places it.
+    std::reverse (entriesInOrder.begin(), entriesInOrder.end());
+    std::stable_sort (entriesInOrder.begin(), entriesInOrder.end(),
+                      [] (const CValueText& a, const CValueText& b) { return a.min < b.min; });
+    entries = std::move (entriesInOrder);
 }
 
 juce::String CInstrumentValueText::getText (int value) const

@@ -24,6 +24,8 @@ public:
 
     // Entries stay sorted by min; an entry goes before the first one whose min is at least its own.
     void insert (CValueText entry);
+    // The entries as inserting them one by one in this order would leave them, sorted once.
+    void assign (std::vector<CValueText> entriesInOrder);
     const std::vector<CValueText>& getEntries() const { return entries; }
 
     // The text of the entry with the largest min not above the value, when the value is within

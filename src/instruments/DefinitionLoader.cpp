@@ -114,6 +114,7 @@ struct Reader
             }
 
             CInstrumentValueText table;
+            std::vector<CValueText> entries;
             for (auto* entry : child->getChildIterator())
             {
                 if (entry->isTextElement())
@@ -146,8 +147,9 @@ struct Reader
 
                 valueText.text = xmlread::getText (*entry);
                 if (valueText.text.isNotEmpty())
-                    table.insert (std::move (valueText));
+                    entries.push_back (std::move (valueText));
             }
+            table.assign (std::move (entries));
 
             table.name = xmlread::getAttribute (*child, "name");
             names.add (table.name);

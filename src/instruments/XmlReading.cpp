@@ -412,19 +412,39 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
     return root;
 }
 
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error)
+bool checkFileSize (const juce::File& file, juce::int64 maxBytes)
+{
+    const auto size = file.getSize();
+    if (size <= maxBytes)
+        return true;
+    showErrorAlert (26, file.getFullPathName(), size, maxBytes);
+    return false;
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error,
+                                             juce::int64 maxBytes)
 {
     if (! isPlainFile (file))
     {
         error = "not a plain file";
         return nullptr;
     }
+    if (const auto size = file.getSize(); size > maxBytes)
+    {
+        error = juce::String (size) + " bytes long, above the limit of " + juce::String (maxBytes) + " bytes";
+        return nullptr;
+    }
     return parseText (readTextFile (file), error);
 }
 
-std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName)
+std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName,
+                                                juce::int64 maxBytes)
 {
     const auto path = file.getFullPathName();
+    // The size first: a file above the limit is never read at all.
+    if (! checkFileSize (file, maxBytes))
+        return nullptr;
+
     juce::String text;
     if (! readProgramFile (file, text))
         return nullptr;

@@ -49,6 +49,16 @@ using ScopedFileReader = CService<CFileReader>::ScopedOverride;
 // byte ends the text.
 juce::String decodeText (const char* bytes, size_t size);
 
+// The largest files read, by kind: each is read whole into memory, several times its size.
+constexpr juce::int64 maxDefinitionBytes = (juce::int64) 16 << 20;
+constexpr juce::int64 maxConsoleBytes = (juce::int64) 16 << 20;
+constexpr juce::int64 maxLayoutBytes = (juce::int64) 256 << 20;
+constexpr juce::int64 maxLocalisationBytes = (juce::int64) 4 << 20;
+
+// True when the file is no larger than the limit; otherwise error 26 names its path, its size
+// and the limit, and false. Asks for the size only: nothing is read.
+bool checkFileSize (const juce::File& file, juce::int64 maxBytes);
+
 // A text file's content, decoded as above; empty when it cannot be read.
 juce::String readTextFile (const juce::File& file);
 CFileState readTextFile (const juce::File& file, juce::String& text);
@@ -59,12 +69,15 @@ bool readProgramFile (const juce::File& file, juce::String& text);
 
 // The document's root, or null with the parser's (or our) error text.
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& error);
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error);
+// A file above maxBytes is refused, unread, with an error text naming both sizes.
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error,
+                                             juce::int64 maxBytes = maxConsoleBytes);
 
 // A program file's document with the root it must have. Each problem is reported by its number
-// with the file's path: those of readProgramFile, 6 not readable as XML, 7 another root. Null
-// then.
-std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName);
+// with the file's path: those of readProgramFile, 26 above maxBytes, 6 not readable as XML, 7
+// another root. Null then.
+std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName,
+                                                juce::int64 maxBytes = maxDefinitionBytes);
 
 bool hasTag (const juce::XmlElement& element, const juce::String& name);
 

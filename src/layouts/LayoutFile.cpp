@@ -296,7 +296,7 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
 {
     filePath = file.getFullPathName();
 
-    const auto root = xmlread::openDocument (file, "CustomLayout");
+    const auto root = xmlread::openDocument (file, "CustomLayout", xmlread::maxLayoutBytes);
     if (root == nullptr)
         return false;
 

@@ -86,3 +86,41 @@ TEST (AlertFormat, RandomFormatsNeverConsumeMoreThanGiven)
         EXPECT_LE (result.length(), format.length() + 8 * (maxFieldWidth + 2)) << format;
     }
 }
+
+TEST (AlertFormat, ALongResultIsCutAtTheCapOnACharacterBoundary)
+{
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    const auto bytes = [] (const juce::String& s) { return (int) s.getNumBytesAsUTF8(); };
+
+    // Exactly at the cap: kept whole.
+    const auto atCap = juce::String::repeatedString ("a", maxAlertTextBytes);
+    EXPECT_EQ (formatAlertText (atCap, {}), atCap);
+
+    // Beyond it, from the format, a text argument or the two-byte letters of either: the start
+    // is kept exactly, then the mark, all within the cap and valid UTF-8.
+    const auto hugeText = juce::String::repeatedString ("b", 3 * maxAlertTextBytes);
+    const auto accented =
+        juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), maxAlertTextBytes);
+    const std::pair<juce::String, CAlertArgs> cases[] = {
+        { juce::String::repeatedString ("x %d ", 4 * maxAlertTextBytes), { 1, 2, 3 } },
+        { "path: %s|%s", { hugeText, "never reached" } },
+        { "a" + accented, {} },
+        { "%s", { "a" + accented } },
+    };
+    for (const auto& [format, args] : cases)
+    {
+        const auto result = formatAlertText (format, args);
+        EXPECT_LE (bytes (result), maxAlertTextBytes);
+        EXPECT_GT (bytes (result), maxAlertTextBytes - 8);
+        EXPECT_TRUE (result.endsWith (ellipsis));
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (result.toRawUTF8(), bytes (result) + 1));
+        const auto kept = result.dropLastCharacters (1);
+        // What comes before the mark is what the uncut text begins with.
+        const auto expectedStart =
+            format.startsWith ("x %d")
+                ? "x 1 x 2 x 3 x  x  " + juce::String::repeatedString ("x  ", 30)
+                : (format.startsWith ("path") ? "path: bbb" : "a" + accented.substring (0, 100));
+        EXPECT_TRUE (kept.startsWith (expectedStart)) << kept.substring (0, 80);
+        EXPECT_FALSE (kept.contains ("never reached"));
+    }
+}

@@ -157,6 +157,30 @@ TEST (DefinitionLoader, ValueTextsInsertSortedAndLookUpByLargestMinBelow)
         EXPECT_EQ (levels.getText (value), text) << value;
 }
 
+TEST (DefinitionLoader, ValueTextsSortedOnceLieAsInsertedOneByOne)
+{
+    // Ascending, descending and shuffled mins with many repeats: assign must leave the order that
+    // inserting one at a time gives (an equal min in front of the older entry).
+    juce::Random random (16);
+    for (int pattern = 0; pattern < 3; ++pattern)
+    {
+        std::vector<CValueText> entries;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const int min = pattern == 0 ? i / 3 : pattern == 1 ? (2000 - i) / 3 : random.nextInt (50);
+            entries.push_back ({ min, min + random.nextInt (5), juce::String (i) });
+        }
+        CInstrumentValueText inserted, assigned;
+        for (const auto& entry : entries)
+            inserted.insert (entry);
+        assigned.assign (entries);
+        ASSERT_EQ (assigned.getEntries().size(), inserted.getEntries().size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            ASSERT_EQ (assigned.getEntries()[i].text, inserted.getEntries()[i].text)
+                << pattern << " at " << i;
+    }
+}
+
 TEST (DefinitionLoader, OverlappingRangesFollowTheLargestMin)
 {
     CInstrumentValueText table;

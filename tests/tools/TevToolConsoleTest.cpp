@@ -160,3 +160,55 @@ TEST (TevToolCheckConsole, AConsoleFileLoadsWithoutDevices)
     EXPECT_TRUE (lines[0].startsWith ("alert 13: ") && lines[0].contains ("Tev In")) << lines[0];
     EXPECT_EQ (lines[1], "ok " + consoleFile.getFullPathName() + ": 1 layout, 3 instruments in use, split 2");
 }
+
+TEST (TevToolSimulate, SendLinesOfAnyLengthAndSpacingAreReadWhole)
+{
+    CTempFolder temp;
+    const auto consoleFile = temp.child ("c.tevc");
+    consoleFile.replaceWithText ("<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut></Console>",
+                                 false, false, "\n");
+    const auto script = temp.child ("s.txt");
+    const auto run = [&] (const juce::String& text)
+    {
+        script.replaceWithText (text, false, false, "\n");
+        return runTool ({ "simulate", "--instruments", shipped.getFullPathName(), "--console",
+                          consoleFile.getFullPathName(), "--silent-surface", script.getFullPathName() });
+    };
+    const auto queries = [] (const CToolRun& result)
+    {
+        int count = 0;
+        for (const auto& line : result.lines)
+            count += line == "Tev Out < F0 00 00 66 17 00 F7" ? 1 : 0;
+        return count;
+    };
+
+    // Tabs and runs of spaces between the bytes: two switch messages, each unanswered.
+    const auto spaced = run ("send\t90 00  7F\nsend 90\t \t00 \t  00   # released\n");
+    EXPECT_EQ (spaced.status, 0) << spaced.errors;
+    EXPECT_EQ (queries (spaced), 1 + 2);
+
+    // The surface's identity reply with 100,000 spaces in it: read whole, it is answered with the
+    // full refresh.
+    const auto wide = run ("send F0 00 00 66" + juce::String::repeatedString (" ", 100000) +
+                           "17 01 54 45 56 00 01 02 03 04 05 06 07 F7\n");
+    EXPECT_EQ (wide.status, 0) << wide.errors;
+    EXPECT_TRUE (wide.lines.contains ("Tev Out < F0 00 00 66 17 21 00 F7"));
+
+    // A system-exclusive message of 64 KB on one line (not the surface's): taken, and the next
+    // line's event is handled as before.
+    juce::String bytes = "F0";
+    for (int i = 0; i < 65534; ++i)
+        bytes << " 01";
+    bytes << " F7";
+    const auto longLine = run ("send " + bytes + "\npress 0\n");
+    EXPECT_EQ (longLine.status, 0) << longLine.errors;
+    EXPECT_EQ (queries (longLine), 1 + 1);
+
+    // A word that is no hex byte, even at the end of a long line, is named.
+    for (const auto* bad : { "0G", "100", "7", "+1" })
+    {
+        const auto refused = run ("send " + bytes.dropLastCharacters (2) + bad + "\n");
+        EXPECT_EQ (refused.status, 2) << bad;
+        EXPECT_TRUE (refused.errors.contains (juce::String ("not a hex byte: ") + bad)) << refused.errors;
+    }
+}
