@@ -2,20 +2,32 @@
 
 #include "Alerts.h"
 #include "instruments/XmlReading.h"
+#include "platform/FileTrust.h"
 
 namespace
 {
 const juce::String localisationFileName ("local.tevs");
 }
 
-juce::File findLocalisationFile (const juce::File& dataFolder, const juce::File& programFolder)
+juce::File findLocalisationFile (const juce::File& dataFolder, const juce::File& programFolder,
+                                 juce::File* distrusted)
 {
     for (const auto& folder : { dataFolder, programFolder })
     {
         const auto candidate = folder.getChildFile (localisationFileName);
         // A pipe or a device under the name would hold the start up.
-        if (xmlread::isPlainFile (candidate))
-            return candidate;
+        if (! xmlread::isPlainFile (candidate))
+            continue;
+        // The table gives the update link's address: one that another user could have written is
+        // not taken from the user's own folder.
+        if (folder == dataFolder &&
+            (! isOwnAndClosedToWriters (folder) || ! isOwnAndClosedToWriters (candidate)))
+        {
+            if (distrusted != nullptr)
+                *distrusted = candidate;
+            continue;
+        }
+        return candidate;
     }
     return {};
 }

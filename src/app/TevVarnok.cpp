@@ -46,7 +46,11 @@ void TevVarnok::initialise (const juce::String& commandLine)
 
     registerFileAssociations();
 
-    installLocalisation (findLocalisationFile (getDataFolder(), getProgramFolder()));
+    juce::File distrustedTable;
+    installLocalisation (findLocalisationFile (getDataFolder(), getProgramFolder(), &distrustedTable));
+    // Told in the words of the table taken instead.
+    if (distrustedTable != juce::File())
+        showErrorAlert (28, distrustedTable.getFullPathName());
 
     if (! hasMinimumScreenSize (minimumScreenWidth, minimumScreenHeight))
     {
