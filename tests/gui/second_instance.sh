@@ -23,7 +23,7 @@ use_home() {
 start_first() {
     "$program" >"$log" 2>&1 &
     pid=$!
-    wait_for_window '^Tev Varnok$' 30 >/dev/null || fail "$1: no main window"
+    wait_for_window '^Tev Varnok( |$)' 30 >/dev/null || fail "$1: no main window"
 }
 
 # opened_by_first WHAT: the first program ends, and its console file names the handed-over layout.
