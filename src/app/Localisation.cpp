@@ -2,6 +2,7 @@
 
 #include "Alerts.h"
 #include "instruments/XmlReading.h"
+#include "platform/FileTrust.h"
 
 #include <unordered_map>
 
@@ -142,15 +143,26 @@ bool isOversized (const juce::File& file)
 }
 } // namespace
 
-juce::File findLocalisationFile (const juce::File& dataFolder, const juce::File& programFolder)
+juce::File findLocalisationFile (const juce::File& dataFolder, const juce::File& programFolder,
+                                 juce::File* distrusted)
 {
     for (const auto& folder : { dataFolder, programFolder })
     {
         const auto candidate = folder.getChildFile (localisationFileName);
         // A pipe or a device under the name would hold the start up; a file beyond the limit is
         // refused (reportOversizedLocalisation says so).
-        if (xmlread::isPlainFile (candidate) && ! isOversized (candidate))
-            return candidate;
+        if (! xmlread::isPlainFile (candidate) || isOversized (candidate))
+            continue;
+        // The table gives the update link's address: one that another user could have written is
+        // not taken from the user's own folder.
+        if (folder == dataFolder &&
+            (! isOwnAndClosedToWriters (folder) || ! isOwnAndClosedToWriters (candidate)))
+        {
+            if (distrusted != nullptr)
+                *distrusted = candidate;
+            continue;
+        }
+        return candidate;
     }
     return {};
 }

@@ -4,8 +4,10 @@
 
 // The translation table: the data folder's "local.tevs" when it is a regular file, else the
 // program folder's; none (juce::File()) when neither exists. A file above the size limit is
-// passed over.
-juce::File findLocalisationFile (const juce::File& dataFolder, const juce::File& programFolder);
+// passed over. The data folder's is passed over too when it or the folder belongs to another
+// user or others may write to it; `distrusted` is then set to it.
+juce::File findLocalisationFile (const juce::File& dataFolder, const juce::File& programFolder,
+                                 juce::File* distrusted = nullptr);
 
 // The table's text from the file's bytes. A null byte ends the entry it is in, as if its text
 // had ended there, and nothing else: the rest of that line is dropped, the lines after it are

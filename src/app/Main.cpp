@@ -1,19 +1,37 @@
 #include "app/TevVarnok.h"
 #include "platform/InstanceChannel.h"
 
+#include <iostream>
+
 int main (int argc, char* argv[])
 {
-    // A second start hands its command line to the running instance and ends at once.
+    // A second start hands its command line to the running instance and ends at once. When it
+    // cannot, it runs on its own rather than drop the files it was given.
     CInstanceChannel channel (CInstanceChannel::getDefaultFolder());
-    if (channel.claim() == CInstanceChannel::Role::secondary)
+    switch (channel.claim())
     {
-        juce::StringArray arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments.add (juce::CharPointer_UTF8 (argv[i]));
+        case CInstanceChannel::Role::secondary:
+        {
+            juce::StringArray arguments;
+            for (int i = 1; i < argc; ++i)
+                arguments.add (juce::CharPointer_UTF8 (argv[i]));
 
-        const auto commandLine =
-            CInstanceChannel::makeCommandLine (arguments, juce::File::getCurrentWorkingDirectory());
-        return channel.sendToPrimary (commandLine, 5000) ? 0 : 1;
+            const auto commandLine =
+                CInstanceChannel::makeCommandLine (arguments, juce::File::getCurrentWorkingDirectory());
+            if (channel.sendToPrimary (commandLine, 5000))
+                return 0;
+            std::cerr << "Tev Varnok: the running Tev Varnok did not take this start's files; "
+                         "opening them in a window of its own."
+                      << std::endl;
+            break;
+        }
+        case CInstanceChannel::Role::unavailable:
+            std::cerr << "Tev Varnok: no folder of this user's own for the single-instance channel; "
+                         "running without handing later starts over to this one."
+                      << std::endl;
+            break;
+        case CInstanceChannel::Role::primary:
+            break;
     }
 
     static CInstanceChannel* primaryChannel = &channel;

@@ -64,8 +64,12 @@ void TevVarnok::initialise (const juce::String& commandLine)
 
     registerFileAssociations();
 
-    installLocalisation (findLocalisationFile (getDataFolder(), getProgramFolder()));
+    juce::File distrustedTable;
+    installLocalisation (findLocalisationFile (getDataFolder(), getProgramFolder(), &distrustedTable));
+    // Told in the words of the table taken instead.
     reportOversizedLocalisation (getDataFolder(), getProgramFolder());
+    if (distrustedTable != juce::File())
+        showErrorAlert (28, distrustedTable.getFullPathName());
 
     if (! hasMinimumScreenSize (minimumScreenWidth, minimumScreenHeight))
     {

@@ -23,16 +23,29 @@ public:
     void shutdown() override;
     const juce::String getApplicationName() override { return "Tev Varnok"; }
     const juce::String getApplicationVersion() override;
-    // One instance only. Where our own channel keeps it so, per user, the framework's lock is not
-    // taken as well: on some platforms that lock is one for the whole machine and would keep a
-    // second user from starting the program at all.
-    bool moreThanOneInstanceAllowed() override { return channel != nullptr; }
+    // One instance only. On Linux the framework's lock is one for the whole machine, which another
+    // user could hold: it is never taken there, and without our own channel the program runs
+    // without a hand-over. Elsewhere it serves where our channel does not.
+    bool moreThanOneInstanceAllowed() override
+    {
+#if JUCE_LINUX || JUCE_BSD
+        return true;
+#else
+        return channel != nullptr;
+#endif
+    }
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
     juce::String getAboutText();
-    juce::File getProgramFolder() { return folders.getProgramFolder(); }
-    juce::File getDataFolder() { return folders.getDataFolder(); }
+    juce::File getProgramFolder()
+    {
+        return folders.getProgramFolder();
+    }
+    juce::File getDataFolder()
+    {
+        return folders.getDataFolder();
+    }
 
     void registerFileAssociations();
     void handleCommandLine (const juce::String& commandLine);
@@ -46,9 +59,15 @@ public:
     // changes go to a recovery file, and the console file is saved when shutdown() closes the
     // window. Later requests change nothing.
     void quitOnSignal (int signal);
-    bool isEndingOnSignal() const { return endingOnSignal; }
+    bool isEndingOnSignal() const
+    {
+        return endingOnSignal;
+    }
 
-    CMainWindow* getMainWindow() const { return mainWindow.getComponent(); }
+    CMainWindow* getMainWindow() const
+    {
+        return mainWindow.getComponent();
+    }
 
     static constexpr int minimumScreenWidth = 1024, minimumScreenHeight = 768;
 

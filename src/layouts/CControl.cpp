@@ -51,6 +51,13 @@ bool CControl::bind()
     if (ValueRangeMin == ValueRangeMax || parameter->momentary)
         ToggleStyle = 2;
 
+    // A layout may hold any number as the value; only one in the range may be shown or sent. The
+    // file's value follows when it was the same, so the clamp alone is no turn to keep.
+    const bool asInFile = Value == fileValue;
+    setValue (Value);
+    if (asInFile)
+        fileValue = Value;
+
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
 #include <cerrno>
@@ -38,7 +40,12 @@ juce::String CInstanceChannel::makeCommandLine (const juce::StringArray& argumen
 namespace
 {
 constexpr size_t maxCommandLineBytes = 1 << 20;
+// How long one sender may take to send its command line; others are served meanwhile.
 constexpr int readTimeoutMs = 2000;
+// Senders served at once; more wait in the socket's queue until one is done.
+constexpr size_t maxClients = 16;
+// The name of the socket in the channel's folder, which the address must have room for.
+const char* const socketName = "instance";
 
 void closeQuietly (int& fd)
 {
@@ -125,12 +132,14 @@ struct CInstanceChannel::Impl
         closeQuietly (lockFd); // releases the lock; the lock file itself stays for the next start
     }
 
-    juce::File getSocketFile() const { return folder.getChildFile ("instance"); }
+    juce::File getSocketFile() const { return folder.getChildFile (socketName); }
     juce::File getLockFile() const { return folder.getChildFile ("lock"); }
 
     Role claim()
     {
-        if (! prepareFolder (folder))
+        // A socket the others could not reach would make this the program without a hand-over.
+        sockaddr_un address {};
+        if (! makeAddress (getSocketFile(), address) || ! prepareFolder (folder))
             return Role::unavailable;
 
         lockFd = ::open (getLockFile().getFullPathName().toRawUTF8(),
@@ -146,14 +155,11 @@ struct CInstanceChannel::Impl
         }
 
         // Holding the lock, any socket left in the folder belongs to a program that has ended.
-        sockaddr_un address {};
-        if (! makeAddress (getSocketFile(), address))
-            return Role::primary;
         ::unlink (address.sun_path);
 
         listenSocket = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listenSocket < 0 || ::bind (listenSocket, (sockaddr*) &address, sizeof (address)) != 0 ||
-            ::listen (listenSocket, 8) != 0 || ::pipe2 (wakePipe, O_CLOEXEC) != 0)
+            ::listen (listenSocket, 64) != 0 || ::pipe2 (wakePipe, O_CLOEXEC) != 0)
         {
             closeQuietly (listenSocket);
             return Role::primary;
@@ -163,59 +169,106 @@ struct CInstanceChannel::Impl
         return Role::primary;
     }
 
+    // One sender at a time, each with its own deadline: a sender that connects and says nothing
+    // holds up nobody but itself.
+    struct Client
+    {
+        int fd = -1;
+        juce::uint32 deadline = 0;
+        std::string received;
+    };
+
     void listen()
     {
+        std::vector<Client> clients;
+        std::vector<pollfd> fds;
         for (;;)
         {
-            pollfd fds[2] = { { listenSocket, POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
-            if (::poll (fds, 2, -1) < 0)
+            // Until the nearest deadline, or a new sender or the end when there is none.
+            int timeoutMs = clients.empty() ? -1 : readTimeoutMs;
+            fds.clear();
+            fds.push_back ({ wakePipe[0], POLLIN, 0 });
+            fds.push_back ({ clients.size() < maxClients ? listenSocket : -1, POLLIN, 0 });
+            for (const auto& client : clients)
+            {
+                fds.push_back ({ client.fd, POLLIN, 0 });
+                timeoutMs = juce::jmin (timeoutMs, juce::jmax (0, millisecondsLeft (client)));
+            }
+
+            if (::poll (fds.data(), (nfds_t) fds.size(), timeoutMs) < 0)
             {
                 if (errno == EINTR)
                     continue;
-                return;
+                break;
             }
-            if (fds[1].revents != 0)
-                return;
-            if ((fds[0].revents & POLLIN) == 0)
-                continue;
+            if (fds[0].revents != 0)
+                break;
 
-            int connection = ::accept4 (listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
-                continue;
-            serve (connection);
-            closeQuietly (connection);
+            // Served first, as accepting changes the list.
+            for (size_t i = clients.size(); i-- > 0;)
+            {
+                // The deadline counts for the whole command line, so a trickle ends too.
+                if ((fds[i + 2].revents != 0 && readFrom (clients[i])) || millisecondsLeft (clients[i]) <= 0)
+                {
+                    closeQuietly (clients[i].fd);
+                    clients.erase (clients.begin() + (std::ptrdiff_t) i);
+                }
+            }
+
+            if ((fds[1].revents & POLLIN) != 0)
+                accept (clients);
         }
+
+        for (auto& client : clients)
+            closeQuietly (client.fd);
     }
 
-    void serve (int connection)
+    static int millisecondsLeft (const Client& client)
     {
+        return (int) ((juce::int64) client.deadline - (juce::int64) juce::Time::getMillisecondCounter());
+    }
+
+    void accept (std::vector<Client>& clients)
+    {
+        int connection = ::accept4 (listenSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (connection < 0)
+            return;
+
         ucred peer {};
         socklen_t length = sizeof (peer);
         if (::getsockopt (connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid())
+        {
+            closeQuietly (connection);
             return;
+        }
+        clients.push_back (
+            { connection, juce::Time::getMillisecondCounter() + (juce::uint32) readTimeoutMs, {} });
+    }
 
-        std::string received;
+    // Reads what the sender has sent so far; true once it is done with, delivered or not.
+    bool readFrom (Client& client)
+    {
         char buffer[4096];
         for (;;)
         {
-            if (! waitFor (connection, POLLIN, readTimeoutMs))
-                return;
-            const auto count = ::recv (connection, buffer, sizeof (buffer), 0);
+            const auto count = ::recv (client.fd, buffer, sizeof (buffer), 0);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0)
-                return;
+                return errno != EAGAIN && errno != EWOULDBLOCK;
             if (count == 0)
                 break;
-            received.append (buffer, (size_t) count);
-            if (received.size() > maxCommandLineBytes)
-                return;
+            client.received.append (buffer, (size_t) count);
+            if (client.received.size() > maxCommandLineBytes)
+                return true;
         }
 
-        // Taken before it is acknowledged: a sender told yes can rely on it.
-        deliver (juce::String::fromUTF8 (received.data(), (int) received.size()));
+        // Taken before it is acknowledged: a sender told yes can rely on it. The sender waits
+        // for the one byte, so the socket has room for it.
+        deliver (juce::String::fromUTF8 (client.received.data(), (int) client.received.size()));
         const char acknowledgement = 1;
-        writeAll (connection, &acknowledgement, 1, readTimeoutMs);
+        [[maybe_unused]] const auto sent = ::send (client.fd, &acknowledgement, 1, MSG_NOSIGNAL);
+        return true;
     }
 
     void deliver (const juce::String& commandLine)
@@ -316,13 +369,38 @@ void CInstanceChannel::setReceiver (std::function<void (const juce::String&)> re
     impl->setReceiver (std::move (receiver));
 }
 
+juce::File CInstanceChannel::chooseFolder (const juce::String& runtimeFolder, const juce::File& tempFolder,
+                                           const juce::String& key)
+{
+    juce::Array<juce::File> bases;
+    // The session's own folder for such things, when the system gives one.
+    if (juce::File::isAbsolutePath (runtimeFolder))
+        bases.add (juce::File (runtimeFolder).getChildFile ("tev-varnok"));
+    const auto perUser = "tev-varnok-" + juce::String ((juce::int64)::getuid());
+    if (tempFolder.isDirectory())
+        bases.add (tempFolder.getChildFile (perUser));
+    bases.addIfNotAlreadyThere (juce::File ("/tmp").getChildFile (perUser));
+
+    for (const auto& base : bases)
+    {
+        const auto folder = base.getChildFile (key);
+        sockaddr_un address {};
+        // A folder someone else made under our name is passed over: it is theirs to listen in.
+        if (makeAddress (folder.getChildFile (socketName), address) && prepareFolder (base))
+            return folder;
+    }
+    return {};
+}
+
 juce::File CInstanceChannel::getDefaultFolder()
 {
-    // Beside the user's own settings, so that each user (and each home) has one running program.
-    const auto parent =
+    // One running program per user and data folder. The socket's whole path must fit the
+    // address, so it lives in a short folder of the user's own rather than below the home.
+    const auto dataFolder =
         juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Tev Varnok");
-    parent.createDirectory();
-    return parent.getChildFile (".instance");
+    const auto key = juce::String::toHexString (dataFolder.getFullPathName().hashCode64());
+    return chooseFolder (juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {}),
+                         juce::File::getSpecialLocation (juce::File::tempDirectory), key);
 }
 
 #else
@@ -342,6 +420,10 @@ bool CInstanceChannel::sendToPrimary (const juce::String&, int)
     return false;
 }
 void CInstanceChannel::setReceiver (std::function<void (const juce::String&)>) {}
+juce::File CInstanceChannel::chooseFolder (const juce::String&, const juce::File&, const juce::String&)
+{
+    return {};
+}
 juce::File CInstanceChannel::getDefaultFolder()
 {
     return {};

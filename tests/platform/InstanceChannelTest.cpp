@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -120,4 +126,88 @@ TEST (InstanceChannel, CommandLineQuotesBlanksAndAnchorsRelativePaths)
     EXPECT_EQ (CInstanceChannel::makeCommandLine ({}, base), "");
     EXPECT_EQ (CInstanceChannel::makeCommandLine ({ "/a.tevl", "b c.tevl", "" }, base),
                "/a.tevl \"/work dir/b c.tevl\"");
+}
+
+TEST (InstanceChannel, FolderIsTheSessionsOrTheUsersOwnInTheTemporaryFolder)
+{
+    ChannelFolder runtime, temp, taken;
+    runtime.folder.createDirectory();
+    temp.folder.createDirectory();
+    const auto perUser = "tev-varnok-" + juce::String ((juce::int64)::getuid());
+    const auto inTemp = temp.folder.getChildFile (perUser).getChildFile ("key");
+
+    // The session's folder first, made closed to others.
+    const auto chosen = CInstanceChannel::chooseFolder (runtime.folder.getFullPathName(), temp.folder, "key");
+    EXPECT_EQ (chosen, runtime.folder.getChildFile ("tev-varnok").getChildFile ("key"));
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (chosen.getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+
+    // No runtime folder, a relative one, or one whose socket path would not fit: the temporary one.
+    const auto longRuntime = runtime.folder.getChildFile (juce::String::repeatedString ("x", 120));
+    ASSERT_TRUE (longRuntime.createDirectory());
+    for (const juce::String& given :
+         { juce::String(), juce::String ("run/user"), longRuntime.getFullPathName() })
+        EXPECT_EQ (CInstanceChannel::chooseFolder (given, temp.folder, "key"), inTemp) << given;
+
+    // Another's (here: open to others) is passed over for /tmp's.
+    taken.folder.createDirectory();
+    ASSERT_TRUE (taken.folder.getChildFile (perUser).createDirectory());
+    ::chmod (taken.folder.getChildFile (perUser).getFullPathName().toRawUTF8(), 0755);
+    EXPECT_EQ (CInstanceChannel::chooseFolder ({}, taken.folder, "key"),
+               juce::File ("/tmp").getChildFile (perUser).getChildFile ("key"));
+
+    // A key too long for any address leaves none: the channel is unavailable, not silent.
+    const auto none =
+        CInstanceChannel::chooseFolder ({}, temp.folder, juce::String::repeatedString ("k", 120));
+    EXPECT_EQ (none, juce::File());
+    CInstanceChannel channel (
+        temp.folder.getChildFile (perUser).getChildFile (juce::String::repeatedString ("k", 120)));
+    EXPECT_EQ (channel.claim(), CInstanceChannel::Role::unavailable);
+}
+
+// Senders that connect and say nothing, more than the listener's deadline would let it serve one
+// after another within a sender's patience, do not keep a real second process from handing over.
+TEST (InstanceChannel, SilentSendersDelayNoOne)
+{
+    ChannelFolder channelFolder;
+    juce::StringArray received;
+    std::mutex lock;
+    CInstanceChannel primary (channelFolder.folder);
+    ASSERT_EQ (primary.claim(), CInstanceChannel::Role::primary);
+    primary.setReceiver (
+        [&] (const juce::String& commandLine)
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            received.add (commandLine);
+        });
+
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const auto socketPath = channelFolder.folder.getChildFile ("instance").getFullPathName().toStdString();
+    std::memcpy (address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    std::vector<int> silent;
+    for (int i = 0; i < 4; ++i)
+    {
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ (::connect (fd, (sockaddr*) &address, sizeof (address)), 0);
+        silent.push_back (fd);
+    }
+
+    juce::ChildProcess second;
+    ASSERT_TRUE (second.start (juce::StringArray { TEV_INSTANCE_PROBE, channelFolder.folder.getFullPathName(),
+                                                   "/after/the/silent.tevl" },
+                               juce::ChildProcess::wantStdOut));
+    EXPECT_EQ (second.readAllProcessOutput().trim(), "sent");
+    second.waitForProcessToFinish (10000);
+    EXPECT_EQ (second.getExitCode(), 0u);
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        EXPECT_EQ (received, juce::StringArray ({ "/after/the/silent.tevl" }));
+    }
+    primary.setReceiver (nullptr);
+    for (auto fd : silent)
+        ::close (fd);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -483,6 +484,35 @@ TEST (Kivo, RingPatternsByStyle)
         CKivo kivo ("Kivo 0x28", 40, 28, 300);
         kivo.setControl (&bound.control, true);
         EXPECT_EQ (litRing (kivo), c.pattern) << "style " << c.style << " value " << c.value;
+    }
+}
+
+// A value outside its range (as a control not bound through a layout may hold) shows as the nearer
+// end, and the widest ranges scale without leaving int: once the segment number overflowed.
+TEST (Kivo, RingOfValuesOutsideTheirRangeAndOfTheWidestRanges)
+{
+    constexpr int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+    const struct
+    {
+        int min, max, value, style;
+        std::string pattern;
+    } cases[] = {
+        { 0, 1, top, 0, "...........x" },           { 0, 1, bottom, 0, ".x.........." },
+        { 0, 127, top, 2, ".xxxxxxxxxxx" },         { 0, 127, bottom, 1, ".xxxxxx....." },
+        { 0, 1, top, 3, ".xxxxxxxxxxx" },           { 0, 1, top, 4, ".xxxxxxxxxxx" },
+        { 0, 1, bottom, 4, "............" },        { bottom, top, top, 0, "...........x" },
+        { bottom, top, bottom, 0, ".x.........." }, { bottom, top, 0, 0, "......x....." },
+        { bottom, top, top, 3, ".xxxxxxxxxxx" },    { bottom, top, bottom, 3, "......x....." },
+        { bottom, top, top, 1, "......xxxxxx" },    { top, top, bottom, 0, "............" },
+        { top, bottom, 0, 0, "............" },
+    };
+    for (const auto& c : cases)
+    {
+        BoundControl bound (c.min, c.max, c.value, c.style);
+        CKivo kivo ("Kivo 0x28", 40, 28, 300);
+        kivo.setControl (&bound.control, true);
+        EXPECT_EQ (litRing (kivo), c.pattern)
+            << c.min << ".." << c.max << " value " << c.value << " style " << c.style;
     }
 }
 
