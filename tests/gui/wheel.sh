@@ -89,8 +89,15 @@ xdotool click 1
 sleep 0.3
 at 219 171
 same "$(settled "${lcd[@]}" "$lcd1")" "$lcd0" || fail "one bank up did not undo one notch down"
-# Four banks are a page: the layout box shows the second page.
-notches 5 4
+# Four banks are a page: the layout box shows the second page. One notch at a time, each seen
+# to land: a program slowed down (the sanitizer build) may still be busy with the click above.
+shown=$lcd0
+for _ in 1 2 3 4; do
+    notches 5 1
+    next=$(settled "${lcd[@]}" "$shown")
+    ! same "$next" "$shown" || fail "a notch down on the way to the next page did not step a bank"
+    shown=$next
+done
 combo2=$(settled "${combo[@]}" "$combo0")
 ! same "$combo2" "$combo0" || fail "four notches down did not reach the next page"
 screenshot "wheel-2-next-page"
