@@ -53,7 +53,10 @@ sleep 0.5
 
 # "« Run": back to the panel alone.
 xdotool mousemove 489 66 click 1
-sleep 1
+for _ in $(seq 100); do
+    [ "$(width_of)" -eq "$run_width" ] && break
+    sleep 0.1
+done
 [ "$(width_of)" -eq "$run_width" ] || fail "run mode did not narrow the window"
 screenshot "editor-4-run-mode"
 

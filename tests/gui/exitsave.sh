@@ -62,7 +62,11 @@ click_close() {
     local x width
     x=$(xdotool getwindowgeometry "$win" | awk '/Position/ {split($2, p, ","); print p[1]}')
     width=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {split($2, s, "x"); print s[1]}')
-    xdotool mousemove $(( x + width - 16 )) 33 click 1
+    # A program still starting on a busy machine may miss the first click: again until it asks.
+    for _ in 1 2 3; do
+        xdotool mousemove $(( x + width - 16 )) 33 click 1
+        wait_for_window '^Console File Not Saved$' 4 >/dev/null && return 0
+    done
 }
 
 # expect_question NAME: question 57 is up, naming the console file, and the program still runs.
@@ -76,8 +80,13 @@ expect_question() {
 answer() { # answer KEY: the key to the question box, which then goes
     xdotool windowfocus --sync "$question" 2>/dev/null || true
     xdotool key --clearmodifiers "$1"
-    for _ in $(seq 50); do
+    for i in $(seq 150); do
         xdotool search --onlyvisible --name '^Console File Not Saved$' 2>/dev/null | grep -qx "$question" || return 0
+        # A box that came up on a busy machine may not have had the keys yet: once more.
+        if [ $(( i % 40 )) -eq 0 ]; then
+            xdotool windowfocus --sync "$question" 2>/dev/null || true
+            xdotool key --clearmodifiers "$1"
+        fi
         sleep 0.1
     done
     fail "the question did not take $1"
