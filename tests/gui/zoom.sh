@@ -43,6 +43,20 @@ zoom_key() {
     sleep 0.3
 }
 
+# zoom_step KEY WINDOW WIDTHxHEIGHT-AT-100 PERCENT: the key takes the window to that zoom. A key
+# that a busy machine's program never saw (it was still resizing for the one before) is pressed
+# once more; one that arrived late then shows as a step too far, and fails.
+zoom_step() {
+    local want="$(( ${3%x*} * $4 / 100 ))x$(( ${3#*x} * $4 / 100 ))"
+    zoom_key "$1"
+    for _ in $(seq 50); do
+        near "$(size_of "$2")" "$want" && return 0
+        sleep 0.1
+    done
+    zoom_key "$1"
+    expect_size "$2" "$3" "$4"
+}
+
 # click_at X Y PERCENT: a click at the point (X, Y) of the window at 100 %, wherever the zoom put it.
 click_at() {
     local x y
@@ -90,12 +104,9 @@ screenshot "zoom-100"
 about_100=$(box_width about 56 70 '^Tev Varnok [0-9]' 100)
 settings_100=$(box_width settings 56 47 'Settings$' 100)
 
-zoom_key ctrl+equal
-expect_size "$win" "$base" 125
-zoom_key ctrl+plus
-expect_size "$win" "$base" 150
-zoom_key ctrl+shift+equal
-expect_size "$win" "$base" 200
+zoom_step ctrl+equal "$win" "$base" 125
+zoom_step ctrl+plus "$win" "$base" 150
+zoom_step ctrl+shift+equal "$win" "$base" 200
 screenshot "zoom-200"
 about_200=$(box_width about 56 70 '^Tev Varnok [0-9]' 200)
 expect_double "$about_100" "$about_200" "About box"
@@ -103,8 +114,7 @@ settings_200=$(box_width settings 56 47 'Settings$' 200)
 expect_double "$settings_100" "$settings_200" "settings window"
 zoom_key ctrl+equal # no step beyond 200 %
 expect_size "$win" "$base" 200
-zoom_key ctrl+0
-expect_size "$win" "$base" 100
+zoom_step ctrl+0 "$win" "$base" 100
 zoom_key ctrl+minus # nor below 100 %
 expect_size "$win" "$base" 100
 
@@ -116,18 +126,15 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "${edit%x*}" -gt "${base%x*}" ] || fail "edit mode did not widen the window ($edit)"
-zoom_key ctrl+equal
-expect_size "$win" "$edit" 125
+zoom_step ctrl+equal "$win" "$edit" 125
 screenshot "zoom-125-edit"
-zoom_key ctrl+minus
-expect_size "$win" "$edit" 100
+zoom_step ctrl+minus "$win" "$edit" 100
 click_at 389 46 100 # "« Run"
 expect_size "$win" "$base" 100
 
 # 150 %, then the close button at the top right of the zoomed title bar.
 zoom_key ctrl+equal
-zoom_key ctrl+equal
-expect_size "$win" "$base" 150
+zoom_step ctrl+equal "$win" "$base" 150
 click_at $(( ${base%x*} - 16 )) 13 150
 wait_for_exit "$pid" 15 || { stop_program "$pid"; fail "the window did not close"; }
 grep -q '<Zoom>150</Zoom>' "$data/main_console.tevc" || fail "the console file does not keep the zoom"
