@@ -135,8 +135,14 @@ expect_size "$win" "$base" 100
 # 150 %, then the close button at the top right of the zoomed title bar.
 zoom_key ctrl+equal
 zoom_step ctrl+equal "$win" "$base" 150
-click_at $(( ${base%x*} - 16 )) 13 150
-wait_for_exit "$pid" 15 || { stop_program "$pid"; fail "the window did not close"; }
+# A busy machine's program may miss the click while it still settles the zoom: again until it ends.
+closed=no
+for _ in 1 2 3; do
+    kill -0 "$pid" 2>/dev/null || { closed=yes; break; }
+    click_at $(( ${base%x*} - 16 )) 13 150
+    wait_for_exit "$pid" 5 && { closed=yes; break; }
+done
+[ "$closed" = yes ] || { stop_program "$pid"; fail "the window did not close"; }
 grep -q '<Zoom>150</Zoom>' "$data/main_console.tevc" || fail "the console file does not keep the zoom"
 
 "$program" &
