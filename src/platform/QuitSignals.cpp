@@ -52,7 +52,7 @@ constexpr int numHandled = (int) (sizeof (handledSignals) / sizeof (handledSigna
 // program is ending already.
 volatile std::sig_atomic_t pipeWriteEnd = -1;
 
-extern "C" void noteQuitSignal (int signal)
+void noteQuitSignal (int signal)
 {
     const int savedErrno = errno;
     const int fd = pipeWriteEnd;
