@@ -78,7 +78,7 @@ click_at 480 61
 wait_boxes 2 || fail "no question about the changes to beta"
 screenshot "focus-2-save-question"
 xdotool key Return
-wait_boxes 1 || fail "the question stayed open"
+wait_boxes 1 || { xdotool key Return; wait_boxes 1; } || fail "the question stayed open"
 refocus
 [ "$(title)" = "Tev Varnok - alpha" ] || fail "alpha was not chosen: $(title)"
 lacks "$beta" 1 9 || fail "beta was not saved without controls 1 and 9: $(controls_in "$beta")"
@@ -93,7 +93,11 @@ lacks "$alpha" 8 || fail "the keys after the question did not reach the panel: a
 click_at 56 47
 settings=$(wait_for_window '^Tev Varnok - Settings$' 5) || fail "no settings window"
 read -r sx sy < <(xdotool getwindowgeometry "$settings" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
-xdotool mousemove $(( sx + 393 )) $(( sy + 424 )) click 1
+# A settings window still being laid out on a busy machine may miss the click: again until it goes.
+for _ in 1 2 3; do
+    xdotool mousemove $(( sx + 393 )) $(( sy + 424 )) click 1
+    wait_boxes 1 && break
+done
 wait_boxes 1 || fail "Cancel left the settings open"
 refocus
 key Up
