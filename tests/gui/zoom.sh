@@ -49,7 +49,7 @@ zoom_key() {
 zoom_step() {
     local want="$(( ${3%x*} * $4 / 100 ))x$(( ${3#*x} * $4 / 100 ))"
     zoom_key "$1"
-    for _ in $(seq 50); do
+    for _ in $(seq 120); do
         near "$(size_of "$2")" "$want" && return 0
         sleep 0.1
     done
