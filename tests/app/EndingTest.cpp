@@ -8,8 +8,8 @@
 #include "platform/Folders.h"
 #include "platform/QuitSignals.h"
 #include "platform/ScreenInfo.h"
+#include "support/AppTestSupport.h"
 #include "support/DesktopMouse.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,30 +28,10 @@ bool pumpUntil (const std::function<bool()>& condition)
     return condition();
 }
 
-// The application in temporary folders with the shipped table, so that boxes say what a user
-// reads, and a console file that opens one layout of the user's.
-struct EndingFixture : public ::testing::Test
+// The application in temporary folders (CAppTestEnvironment), with a console file that opens one
+// layout of the user's.
+struct EndingFixture : public ::testing::Test, public CAppTestEnvironment
 {
-    EndingFixture()
-        : locator (temp.child ("program/tev-varnok"), temp.child ("config")),
-          launchFolder (juce::File::getCurrentWorkingDirectory())
-    {
-        temp.child ("program").createDirectory();
-        juce::File (TEV_SOURCE_DIR)
-            .getChildFile ("resources/local.tevs")
-            .copyFileTo (temp.child ("program/local.tevs"));
-        dataFolder().createDirectory();
-    }
-
-    ~EndingFixture() override
-    {
-        launchFolder.setAsCurrentWorkingDirectory();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    }
-
-    juce::File dataFolder() const { return temp.child ("config/Tev Varnok"); }
-    juce::File consoleFile() const { return dataFolder().getChildFile ("main_console.tevc"); }
-
     juce::File openUsersLayout (const juce::String& name)
     {
         const auto file = temp.child ("work/" + name + ".tevl");
@@ -59,9 +39,8 @@ struct EndingFixture : public ::testing::Test
         file.replaceWithText (
             "<CustomLayout><LayoutID>" + name +
             "-id</LayoutID><PageList><Page>One</Page><Page>Two</Page></PageList></CustomLayout>");
-        consoleSeed = "<Console><LayoutList><Layout><LayoutPath>" + file.getFullPathName() +
-                      "</LayoutPath><LayoutOrder>0</LayoutOrder></Layout></LayoutList></Console>";
-        consoleFile().replaceWithText (consoleSeed);
+        writeConsoleFileFor (file);
+        consoleSeed = consoleFile().loadFileAsString();
         return file;
     }
 
@@ -91,16 +70,6 @@ struct EndingFixture : public ::testing::Test
         return calls.size() == 1 ? calls[0].alert.text : juce::String();
     }
 
-    CTempFolder temp;
-    CScopedTranslations noTable;
-    CScriptedServices services;
-    CFixedFolderLocator locator;
-    ScopedFolderLocator locatorOverride { locator };
-    CRecordingFileTypeRegistrar registrar;
-    ScopedFileTypeRegistrar registrarOverride { registrar };
-    CFixedScreenInfo screen { juce::Rectangle<int> (1280, 1024) };
-    ScopedScreenInfo screenOverride { screen };
-    juce::File launchFolder;
     juce::String consoleSeed;
 };
 

@@ -7,7 +7,7 @@
 #include "platform/FileTypeRegistrar.h"
 #include "platform/Folders.h"
 #include "platform/ScreenInfo.h"
-#include "support/TestSupport.h"
+#include "support/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,35 +15,16 @@
 
 namespace
 {
-struct ExitSaveFixture : public ::testing::Test
+struct ExitSaveFixture : public ::testing::Test, public CAppTestEnvironment
 {
     ExitSaveFixture()
-        : locator (temp.child ("program/tev-varnok"), temp.child ("config")),
-          launchFolder (juce::File::getCurrentWorkingDirectory())
     {
-        temp.child ("program").createDirectory();
-        juce::File (TEV_SOURCE_DIR)
-            .getChildFile ("resources/local.tevs")
-            .copyFileTo (temp.child ("program/local.tevs"));
-        dataFolder().createDirectory();
-
         const auto layout = temp.child ("work/Keys.tevl");
         layout.getParentDirectory().createDirectory();
         layout.replaceWithText ("<CustomLayout><LayoutID>keys</LayoutID></CustomLayout>");
         layoutPath = layout.getFullPathName();
-        consoleFile().replaceWithText (
-            "<Console><LayoutList><Layout><LayoutPath>" + layoutPath +
-            "</LayoutPath><LayoutOrder>0</LayoutOrder></Layout></LayoutList></Console>");
+        writeConsoleFileFor (layout);
     }
-
-    ~ExitSaveFixture() override
-    {
-        launchFolder.setAsCurrentWorkingDirectory();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    }
-
-    juce::File dataFolder() const { return temp.child ("config/Tev Varnok"); }
-    juce::File consoleFile() const { return dataFolder().getChildFile ("main_console.tevc"); }
 
     // A folder of the user's where the console file goes: nothing may be written there, as root too.
     void blockConsoleFile() const
@@ -76,16 +57,6 @@ struct ExitSaveFixture : public ::testing::Test
         return calls;
     }
 
-    CTempFolder temp;
-    CScopedTranslations noTable;
-    CScriptedServices services;
-    CFixedFolderLocator locator;
-    ScopedFolderLocator locatorOverride { locator };
-    CRecordingFileTypeRegistrar registrar;
-    ScopedFileTypeRegistrar registrarOverride { registrar };
-    CFixedScreenInfo screen { juce::Rectangle<int> (1280, 1024) };
-    ScopedScreenInfo screenOverride { screen };
-    juce::File launchFolder;
     juce::String layoutPath;
     std::vector<bool> stillRunning;
 };

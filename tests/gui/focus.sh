@@ -15,20 +15,10 @@ beta="$HOME/work/beta.tevl"
 sed -e 's|<LayoutName>example</LayoutName>|<LayoutName>alpha</LayoutName>|' "$layout" >"$alpha"
 sed -e 's|<LayoutName>example</LayoutName>|<LayoutName>beta</LayoutName>|' \
     -e 's|<LayoutID>[^<]*</LayoutID>|<LayoutID>beta-layout</LayoutID>|' "$layout" >"$beta"
-cat > "$HOME/.config/Tev Varnok/main_console.tevc" <<XML
-<Console><LayoutList>
-<Layout><LayoutPath>$alpha</LayoutPath><LayoutOrder>0</LayoutOrder></Layout>
-<Layout><LayoutPath>$beta</LayoutPath><LayoutOrder>1</LayoutOrder></Layout>
-</LayoutList></Console>
-XML
+write_console_for "$alpha" "$beta"
 
 start_xvfb 1280x1024
-"$program" &
-pid=$!
-win=$(wait_for_window '^Tev Varnok' 30) || fail "no main window"
-sleep 1
-read -r wx wy < <(xdotool getwindowgeometry "$win" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
-at() { xdotool mousemove $(( wx + $1 )) $(( wy + $2 )); } # window-relative
+start_main_window "$program"
 click_at() { at "$1" "$2"; xdotool click 1; sleep 0.4; }
 key() { xdotool key "$@"; sleep 0.3; }
 refocus() { xdotool windowfocus --sync "$win" 2>/dev/null || true; sleep 0.3; }

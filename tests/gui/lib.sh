@@ -8,11 +8,12 @@ fail() {
     exit 1
 }
 
-# start_xvfb WIDTHxHEIGHT: starts a server of that size and exports DISPLAY for it.
+# start_xvfb WIDTHxHEIGHT [XVFB-OPTION...]: starts a server of that size and exports DISPLAY for it.
 start_xvfb() {
-    local fdfile
+    local fdfile size=$1
+    shift
     fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fdfile" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" "$@" -nolisten tcp 3>"$fdfile" 2>/dev/null &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$fdfile" ] && break
@@ -70,3 +71,25 @@ stop_program() {
     wait_for_exit "$1" 5 || kill -9 "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
 }
+
+# write_console_for LAYOUT...: a console file in the data folder that opens these layouts, in order.
+write_console_for() {
+    local data="$HOME/.config/Tev Varnok" order=0 entries="" layout
+    mkdir -p "$data"
+    for layout in "$@"; do
+        entries+="<Layout><LayoutPath>$layout</LayoutPath><LayoutOrder>$order</LayoutOrder></Layout>"
+        order=$(( order + 1 ))
+    done
+    echo "<Console><LayoutList>$entries</LayoutList></Console>" >"$data/main_console.tevc"
+}
+
+# start_main_window PROGRAM [ARGUMENT...]: starts it and waits for its main window; sets pid, win and
+# the window's top-left corner wx, wy, and at X Y moves the mouse to a window-relative place.
+start_main_window() {
+    "$@" &
+    pid=$!
+    win=$(wait_for_window '^Tev Varnok' 30) || fail "no main window"
+    sleep 1
+    read -r wx wy < <(xdotool getwindowgeometry "$win" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
+}
+at() { xdotool mousemove $(( wx + $1 )) $(( wy + $2 )); }

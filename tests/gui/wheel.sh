@@ -7,19 +7,10 @@ program=$1
 layout=$2
 new_home
 
-mkdir -p "$HOME/.config/Tev Varnok"
-cat > "$HOME/.config/Tev Varnok/main_console.tevc" <<XML
-<Console><LayoutList><Layout><LayoutPath>$layout</LayoutPath><LayoutOrder>0</LayoutOrder></Layout></LayoutList></Console>
-XML
-
+write_console_for "$layout"
 start_xvfb 1280x1024
-"$program" &
-pid=$!
-win=$(wait_for_window '^Tev Varnok' 30) || fail "no main window"
-sleep 1
-read -r wx wy < <(xdotool getwindowgeometry "$win" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
-# Window-relative places: the panel sits 5,31 into the window.
-at() { xdotool mousemove $(( wx + $1 )) $(( wy + $2 )); }
+start_main_window "$program"
+# Window-relative places (at X Y): the panel sits 5,31 into the window.
 # grab X Y W H (window-relative): saves those pixels as they are on the screen, prints the file.
 grab() {
     local file

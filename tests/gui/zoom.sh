@@ -162,17 +162,7 @@ export GSETTINGS_BACKEND=keyfile
 # start_scaled_xvfb WIDTHxHEIGHT: without -noreset the server forgets the work area as soon as
 # xprop leaves; 192 dpi makes the scale 2 where JUCE goes by the monitor's resolution.
 start_scaled_xvfb() {
-    local fdfile
-    fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -dpi 192 -noreset -nolisten tcp 3>"$fdfile" 2>/dev/null &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$fdfile" ] && break
-        sleep 0.1
-    done
-    [ -s "$fdfile" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$fdfile")"
-    rm -f "$fdfile"
+    start_xvfb "$1" -dpi 192 -noreset
     xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, ${1%x*}, ${1#*x}"
 }
 

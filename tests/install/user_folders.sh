@@ -24,10 +24,7 @@ cat > "$HOME/.config/Tev Varnok/main_console.tevc" <<XML
 XML
 
 start_xvfb 1280x1024
-"$program" &
-pid=$!
-win=$(wait_for_window '^Tev Varnok' 30) || fail "no main window"
-sleep 1
+start_main_window "$program"
 
 for shipped in "$folder"/Instruments/*.tevi "$folder"/Layouts/*.tevl; do
     name=${shipped#"$folder/"}
