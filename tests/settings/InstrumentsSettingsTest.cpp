@@ -27,6 +27,20 @@ const CInstrument* synthOfLayout (CSettingsHarness& h)
 {
     return h.console().getLayout (0)->findControl (1)->instrument;
 }
+
+// After the list was replaced: the layouts play the new synth definition, which kept its port and
+// channel, the tree was rebuilt and nothing was reported.
+void expectRebound (CSettingsHarness& h)
+{
+    auto* synth = h.list.findInstrument ("synth");
+    ASSERT_NE (synth, nullptr);
+    EXPECT_EQ (synthOfLayout (h), synth);
+    EXPECT_EQ (synth->getMidiOutputIndex(), 3);
+    EXPECT_EQ (synth->defaultChannel, 5);
+    EXPECT_EQ (h.devices.getOpenOutputCount ("Synth Out"), 1);
+    EXPECT_GE (h.main->treeRefreshes, 1);
+    EXPECT_TRUE (h.services.alertCodes().empty());
+}
 } // namespace
 
 TEST (InstrumentsSettings, ListsSplitTheNonGlobalInstrumentsByUse)
@@ -285,13 +299,7 @@ TEST (InstrumentsSettings, OkWithAnotherFolderHandsItsInstrumentsToTheProgram)
     EXPECT_EQ (h.list.getGlobalIDs(), textsOf ({ "pad", "gm2" }));
     EXPECT_EQ (H::namesOf (h.list, h.console().consoleInstruments), textsOf ({ "Acme-Lead", "Maker-Synth" }));
     // The layouts play the new definitions, and synth still sounds where it did.
-    auto* synth = h.list.findInstrument ("synth");
-    EXPECT_EQ (synthOfLayout (h), synth);
-    EXPECT_EQ (synth->getMidiOutputIndex(), 3);
-    EXPECT_EQ (synth->defaultChannel, 5);
-    EXPECT_EQ (h.devices.getOpenOutputCount ("Synth Out"), 1);
-    EXPECT_GE (h.main->treeRefreshes, 1);
-    EXPECT_TRUE (h.services.alertCodes().empty());
+    expectRebound (h);
 }
 
 TEST (InstrumentsSettings, CancelDiscardsAnotherFolder)
@@ -391,13 +399,7 @@ TEST (InstrumentsSettings, ReadingTheFolderAgainOffersANewDefinitionAndOkBindsIt
         // The instruments in use stay so, on their port and channel, bound to the new list.
         EXPECT_EQ (H::namesOf (h.list, h.console().consoleInstruments),
                    textsOf ({ "Beta-Pad", "Maker-Synth" }));
-        auto* synth = h.list.findInstrument ("synth");
-        EXPECT_EQ (synthOfLayout (h), synth);
-        EXPECT_EQ (synth->getMidiOutputIndex(), 3);
-        EXPECT_EQ (synth->defaultChannel, 5);
-        EXPECT_EQ (h.devices.getOpenOutputCount ("Synth Out"), 1);
-        EXPECT_GE (h.main->treeRefreshes, 1);
-        EXPECT_TRUE (h.services.alertCodes().empty());
+        expectRebound (h);
     }
 }
 
