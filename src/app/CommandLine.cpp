@@ -79,10 +79,19 @@ bool canRead (const juce::File& file)
 
 CCommandLineRefusal getCommandLineRefusal (const juce::File& file)
 {
-    if (! file.exists())
-        return CCommandLineRefusal::missing;
-    if (! xmlread::isPlainFile (file))
-        return CCommandLineRefusal::notAFile;
+    // What stands at the path, in the loaders' own terms: one look, and the same verdict they give.
+    switch (xmlread::getFileState (file))
+    {
+        case xmlread::CFileState::missing:
+            return CCommandLineRefusal::missing;
+        case xmlread::CFileState::notRegular:
+            return CCommandLineRefusal::notAFile;
+        case xmlread::CFileState::denied:
+        case xmlread::CFileState::failed:
+            return CCommandLineRefusal::unreadable;
+        case xmlread::CFileState::plain:
+            break;
+    }
 
     switch (getDocumentType (file))
     {

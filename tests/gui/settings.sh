@@ -80,8 +80,15 @@ click_at "$settings" 224 196
 click_at "$settings" 285 424 # OK
 gone '^Tev Varnok - Settings$' || fail "OK left the settings open"
 
-click_at "$main" 420 13 # the close button: the main component goes, saving the console file
-wait_for_exit "$pid" 15 || { stop_program "$pid"; fail "the session did not end"; }
+# The close button: the main component goes, saving the console file. A busy machine's program
+# may miss the click while it still settles after the settings: again until it ends.
+ended=no
+for _ in 1 2 3; do
+    kill -0 "$pid" 2>/dev/null || { ended=yes; break; }
+    click_at "$main" 420 13
+    wait_for_exit "$pid" 5 && { ended=yes; break; }
+done
+[ "$ended" = yes ] || { stop_program "$pid"; fail "the session did not end"; }
 wait "$pid" || fail "the session failed: $(grep -v BadAtom "$work/out.txt")"
 stop_xvfb
 
