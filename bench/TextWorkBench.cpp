@@ -2,10 +2,10 @@
 // each: a long alert format, a long translation table, a long value-text list read in the worst
 // order and a tevtool script with a long "send" line.
 #include "TevTool.h"
-#include "app/AlertFormat.h"
 #include "app/Localisation.h"
 #include "instruments/CInstrument.h"
 #include "platform/ScriptedPresenter.h"
+#include "report/AlertFormat.h"
 
 #include <juce_events/juce_events.h>
 

@@ -3,9 +3,9 @@
 // What every fuzz target shares: a presenter that answers every box like a user pressing escape
 // and keeps nothing, the program's real translation table (so alert texts are formatted with
 // the arguments the loaders pass) and a scratch folder in memory for inputs that must be files.
-#include "app/Alerts.h"
 #include "instruments/CInstrumentList.h"
 #include "platform/ModalPresenter.h"
+#include "report/Alerts.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,6 @@
 #include "TevTool.h"
 
 #include "CPrintingPresenter.h"
-#include "app/Alerts.h"
 #include "app/CommandLine.h"
 #include "app/Localisation.h"
 #include "console/CConsole.h"
@@ -11,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/VersionInfo.h"
 #include "platform/VirtualMidiBackend.h"
+#include "report/Alerts.h"
 #include "widgets/LcdFont.h"
 
 #include <iostream>

@@ -1,8 +1,8 @@
 #include "CMainWindow.h"
 
-#include "Alerts.h"
 #include "ZoomControl.h"
 #include "editor/CMainComponent.h"
+#include "report/Alerts.h"
 
 namespace
 {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "instruments/CInstrumentList.h"
+#include "layouts/CLayout.h"
 
-// The two document types; extensions compare exactly, letter case included.
-inline const juce::String instrumentFileExtension (".tevi");
-inline const juce::String layoutFileExtension (".tevl");
+#include <juce_core/juce_core.h>
 
 // Splits at blanks, tabs, carriage returns and line feeds; a double-quoted stretch stays in its
 // token, and a token's surrounding quotes are dropped.

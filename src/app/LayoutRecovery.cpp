@@ -1,6 +1,5 @@
 #include "LayoutRecovery.h"
 
-#include "CommandLine.h"
 #include "console/CConsole.h"
 #include "layouts/CLayout.h"
 

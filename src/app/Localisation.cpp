@@ -1,8 +1,8 @@
 #include "Localisation.h"
 
-#include "Alerts.h"
 #include "instruments/XmlReading.h"
 #include "platform/FileTrust.h"
+#include "report/Alerts.h"
 
 #include <unordered_map>
 

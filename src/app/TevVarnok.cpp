@@ -1,6 +1,5 @@
 #include "TevVarnok.h"
 
-#include "Alerts.h"
 #include "CLookAndFeel.h"
 #include "CommandLine.h"
 #include "LayoutRecovery.h"
@@ -13,6 +12,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/ScreenInfo.h"
 #include "platform/VersionInfo.h"
+#include "report/Alerts.h"
 #include "widgets/LcdFont.h"
 
 #include <iostream>

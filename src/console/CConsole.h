@@ -247,11 +247,11 @@ public:
     bool lassoActive = false;
     juce::Point<int> lassoStart { -1, -1 };
     juce::Rectangle<int> lassoRect;
-    juce::SelectedItemSet<int> lassoSet;
+    CControlSet lassoSet;
 
     // Copied assignments: control numbers in copy order, a copy of each record (none where the
     // position had no record) and the smallest number copied (0: empty).
-    juce::SelectedItemSet<int> clipboardSet;
+    CControlSet clipboardSet;
     std::vector<std::unique_ptr<CControl>> clipboardControls;
     int clipboardOrigin = 0;
 

@@ -2,8 +2,8 @@
 // display groups, all on the working copy.
 #include "CConsole.h"
 
-#include "app/Alerts.h"
 #include "instruments/CInstrumentList.h"
+#include "report/Alerts.h"
 
 namespace
 {
@@ -13,7 +13,7 @@ bool isValidControlNumber (juce::int64 n)
 }
 
 // The selection set's entries, first to last; the operations walk it backwards.
-std::vector<int> entriesOf (const juce::SelectedItemSet<int>& set)
+std::vector<int> entriesOf (const CControlSet& set)
 {
     std::vector<int> entries;
     entries.reserve ((size_t) set.getNumSelected());
@@ -23,11 +23,11 @@ std::vector<int> entriesOf (const juce::SelectedItemSet<int>& set)
 }
 
 // Entries known to be distinct, taken in one go: adding them one by one is quadratic.
-void replaceSelection (juce::SelectedItemSet<int>& set, const std::vector<int>& entries)
+void replaceSelection (CControlSet& set, const std::vector<int>& entries)
 {
     juce::Array<int> items;
     items.addArray (entries.data(), (int) entries.size());
-    set = juce::SelectedItemSet<int> (items);
+    set = CControlSet (items);
 }
 } // namespace
 

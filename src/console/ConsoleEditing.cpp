@@ -1,8 +1,8 @@
 // Edit mode: the working copy's life (modified, saved back, asked about) and the selection.
 #include "CConsole.h"
 
-#include "app/Alerts.h"
 #include "platform/ModalPresenter.h"
+#include "report/Alerts.h"
 
 namespace
 {

@@ -3,11 +3,11 @@
 #include "CConsole.h"
 #include "instruments/XmlWriting.h"
 
-#include "app/Alerts.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/XmlReading.h"
 #include "platform/Folders.h"
 #include "platform/UserFolders.h"
+#include "report/Alerts.h"
 
 #include <algorithm>
 #include <optional>

@@ -2,8 +2,8 @@
 #include "CConsole.h"
 #include "KivoArithmetic.h"
 
-#include "app/Alerts.h"
 #include "layouts/ControlMessage.h"
+#include "report/Alerts.h"
 #include "widgets/RingValue.h"
 
 // What a MIDI thread and the events it has posted share with the console. Closed (on the message

@@ -3,9 +3,9 @@
 #include "PanelGeometry.h"
 #include "WindowRule.h"
 
-#include "app/Alerts.h"
 #include "instruments/CInstrumentList.h"
 #include "platform/UserFolders.h"
+#include "report/Alerts.h"
 #include "widgets/WidgetImages.h"
 
 CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)

@@ -1,7 +1,7 @@
 // Moving the view over the shown layouts, and switching between them.
 #include "CConsole.h"
 
-#include "app/Alerts.h"
+#include "report/Alerts.h"
 
 namespace
 {

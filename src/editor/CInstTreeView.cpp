@@ -1,9 +1,9 @@
 #include "CInstTreeView.h"
 
 #include "CInstrumentTabComp.h"
-#include "app/Alerts.h"
 #include "console/CConsole.h"
 #include "instruments/CInstrumentList.h"
+#include "report/Alerts.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "CInstrumentTabComp.h"
 
 #include "EditorParts.h"
-#include "app/Alerts.h"
 #include "console/CConsole.h"
 #include "instruments/CInstrumentList.h"
 #include "layouts/CControl.h"
 #include "platform/MidiDevices.h"
+#include "report/Alerts.h"
 
 using namespace editorparts;
 

@@ -1,9 +1,9 @@
 #include "CMainComponent.h"
 
-#include "app/Alerts.h"
 #include "app/TevVarnok.h"
 #include "app/ZoomControl.h"
 #include "layouts/CLayout.h"
+#include "report/Alerts.h"
 #include "settings/CSettingsWindow.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "CDisplayTabComp.h"
 #include "CInstrumentTabComp.h"
-#include "app/Alerts.h"
+#include "report/Alerts.h"
 
 namespace
 {

@@ -37,7 +37,7 @@ private:
     juce::OwnedArray<juce::Component> ownedChildren;
 };
 
-#include "app/Alerts.h"
+#include "report/Alerts.h"
 
 template <typename T, typename... Args>
 T* CTabComp::make (juce::Component* parent, Args&&... args)

@@ -1,9 +1,8 @@
 #include "CInstrumentList.h"
 
-#include "app/Alerts.h"
-#include "app/CommandLine.h"
 #include "instruments/XmlReading.h"
 #include "platform/FileSystems.h"
+#include "report/Alerts.h"
 
 #include <filesystem>
 #include <set>

@@ -3,6 +3,9 @@
 #include "CInstrument.h"
 #include "platform/Service.h"
 
+// Definitions are the files of this extension, compared exactly, letter case included.
+inline const juce::String instrumentFileExtension (".tevi");
+
 // Orders instruments by display name, letter case ignored; a missing instrument sorts last.
 struct InstrumentNameComparator
 {

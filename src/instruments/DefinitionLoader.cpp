@@ -1,7 +1,7 @@
 // Reading an instrument definition file into a CInstrument.
 #include "CInstrument.h"
 #include "XmlReading.h"
-#include "app/Alerts.h"
+#include "report/Alerts.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "XmlReading.h"
 
-#include "app/Alerts.h"
+#include "report/Alerts.h"
 
 #include <cctype>
 #include <vector>

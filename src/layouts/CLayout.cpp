@@ -1,7 +1,7 @@
 #include "CLayout.h"
 
-#include "app/Alerts.h"
 #include "instruments/CInstrumentList.h"
+#include "report/Alerts.h"
 
 CLayout::CLayout()
 {

@@ -4,10 +4,13 @@
 #include "CDisplayGroup.h"
 #include "CInstrumentsInUse.h"
 
-#include <juce_gui_basics/juce_gui_basics.h> // the selection set
+#include "CControlSet.h"
 
 #include <memory>
 #include <vector>
+
+// Layouts are the files of this extension, compared exactly, letter case included.
+inline const juce::String layoutFileExtension (".tevl");
 
 // A layout: instrument parameters on numbered controls, pages of 32, display groups and banks.
 class CLayout
@@ -55,7 +58,7 @@ public:
     juce::String LayoutName;
     juce::String filePath;
     juce::StringArray pageNames;
-    juce::SelectedItemSet<int> selection;
+    CControlSet selection;
     int selectedControl = 0;
     int startControl = 1;
 

@@ -1,10 +1,10 @@
 // Reading and writing layout files.
 #include "CLayout.h"
 
-#include "app/Alerts.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/XmlReading.h"
 #include "instruments/XmlWriting.h"
+#include "report/Alerts.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Control, page and group operations of a layout.
 #include "CLayout.h"
 
-#include "app/Alerts.h"
+#include "report/Alerts.h"
 
 #include <algorithm>
 #include <cstdlib>

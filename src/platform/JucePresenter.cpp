@@ -1,5 +1,7 @@
 #include "JucePresenter.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <iostream>
 
 namespace

@@ -2,7 +2,12 @@
 
 #include "Service.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
+
+namespace juce
+{
+class Component; // only the presenters that show windows need the GUI module
+}
 
 enum class CAlertIcon
 {

@@ -4,8 +4,8 @@
 #include "CFolderChooserField.h"
 #include "CUpdateLink.h"
 
-#include "app/Alerts.h"
 #include "editor/CMainComponent.h"
+#include "report/Alerts.h"
 
 #include <map>
 

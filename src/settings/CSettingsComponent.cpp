@@ -5,7 +5,7 @@
 #include "CSettingsWindow.h"
 #include "CTevSettingsComponent.h"
 
-#include "app/Alerts.h"
+#include "report/Alerts.h"
 
 CSettingsComponent::CSettingsComponent (CMainComponent* ownerToUse, int width, int height)
     : owner (ownerToUse)

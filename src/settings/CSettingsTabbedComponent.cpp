@@ -3,7 +3,7 @@
 #include "CInstrumentsSettingsComponent.h"
 #include "CTevSettingsComponent.h"
 
-#include "app/Alerts.h"
+#include "report/Alerts.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include "CSettingsComponent.h"
 
-#include "app/Alerts.h"
 #include "editor/CMainComponent.h"
 #include "platform/ScreenInfo.h"
+#include "report/Alerts.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "CTevSettingsComponent.h"
 #include "SettingsText.h"
 
-#include "app/Alerts.h"
 #include "app/Zoom.h"
 #include "app/ZoomControl.h"
 #include "editor/CMainComponent.h"
 #include "platform/MidiDevices.h"
+#include "report/Alerts.h"
 
 namespace
 {

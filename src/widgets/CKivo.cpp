@@ -2,7 +2,7 @@
 
 #include "RingValue.h"
 #include "WidgetImages.h"
-#include "app/Alerts.h"
+#include "report/Alerts.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "LcdFont.h"
 
 #include "CLCD.h"
-#include "app/Alerts.h"
+#include "report/Alerts.h"
 
 namespace
 {

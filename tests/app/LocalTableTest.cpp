@@ -1,6 +1,6 @@
-#include "app/Alerts.h"
 #include "app/CommandLine.h"
 #include "app/Localisation.h"
+#include "report/Alerts.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Alerts.h"
 #include "platform/ScriptedPresenter.h"
+#include "report/Alerts.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "app/AlertFormat.h"
+#include "report/AlertFormat.h"
 
 #include <gtest/gtest.h>
 
