@@ -20,9 +20,6 @@ cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${1:-60}
 shift || true
-all=(surface_decoder parameter_message definition_loader layout_loader console_loader alert_format)
-targets=("$@")
-[ "${#targets[@]}" -eq 0 ] && targets=("${all[@]}")
 cores=$(nproc)
 parallel=${FUZZ_PARALLEL:-$((cores < 8 ? cores : 8))}
 
@@ -30,6 +27,10 @@ bash scripts/install-deps.sh
 build=$(realpath -m "${FUZZ_BUILD:-build/fuzz}")
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEV_FUZZ=ON >/dev/null
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$cores}" --target fuzz_all
+# The targets are listed once, in fuzz/CMakeLists.txt, which writes their names here.
+mapfile -t all < "$build/fuzz-targets.txt"
+targets=("$@")
+[ "${#targets[@]}" -eq 0 ] && targets=("${all[@]}")
 
 # ---- seeds: the files the program reads, taken apart where a target reads only a piece ----
 seeds=$build/seeds

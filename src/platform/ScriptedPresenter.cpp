@@ -82,7 +82,6 @@ int CScriptedPresenter::runModalLoop (juce::Component& component)
 {
     Call call;
     call.type = Call::Type::modalLoop;
-    call.componentName = component.getName();
     call.answered = ! modalAnswers.empty();
 
     std::function<int (juce::Component&)> script;

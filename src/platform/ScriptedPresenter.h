@@ -25,7 +25,6 @@ public:
         CAlertRequest alert;
         CFileRequest file;
         CFolderRequest folder;
-        juce::String componentName;
         bool answered = false; // false when the queue was empty
     };
 

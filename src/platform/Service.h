@@ -4,6 +4,8 @@
 
 // Program-wide services (MIDI devices, modal presenter, folders, ...) are reached through one
 // accessor per interface. Tests and tools replace a service for a scope; nothing else ever does.
+// A default that needs a window or the MIDI devices (the presenter, the device layer) is defined
+// with its backend in the upper library; a binary without that library defines its own.
 template <typename Interface>
 class CService
 {

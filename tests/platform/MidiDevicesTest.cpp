@@ -1,4 +1,3 @@
-#include "platform/JuceMidiBackend.h"
 #include "platform/VirtualMidiBackend.h"
 
 #include <gtest/gtest.h>
@@ -417,64 +416,5 @@ TEST (VirtualMidiBackend, StoppingOrDestroyingOnTheMessageThreadWhileAHandOverIs
         ASSERT_TRUE (backend.waitUntilDelivered (generousTimeoutMs));
         EXPECT_EQ (1, handedOver);
         EXPECT_EQ (std::vector<CBytes> { bytesOf (note (1)) }, handler.getReceived());
-    }
-}
-
-TEST (MidiDevices, ScopedOverrideReplacesTheDefaultAndRestoresIt)
-{
-    auto& defaultLayer = CMidiDeviceLayer::getDefault();
-    EXPECT_NE (nullptr, dynamic_cast<CJuceMidiBackend*> (&defaultLayer));
-    EXPECT_EQ (&defaultLayer, &getMidiDevices());
-
-    CVirtualMidiBackend outer, inner;
-    {
-        const ScopedMidiDevices outerScope (outer);
-        EXPECT_EQ (&outer, &getMidiDevices());
-        {
-            const ScopedMidiDevices innerScope (inner);
-            EXPECT_EQ (&inner, &getMidiDevices());
-        }
-        EXPECT_EQ (&outer, &getMidiDevices());
-    }
-    EXPECT_EQ (&defaultLayer, &getMidiDevices());
-}
-
-TEST (JuceMidiBackend, OpensOnlyListedDevicesAndNothingWithoutASequencer)
-{
-    CJuceMidiBackend backend;
-    CRecordingHandler handler;
-    const auto inputs = backend.getInputNames();
-    const auto outputs = backend.getOutputNames();
-
-    EXPECT_EQ (nullptr, backend.openInput (-1, handler));
-    EXPECT_EQ (nullptr, backend.openInput (inputs.size(), handler));
-    EXPECT_EQ (nullptr, backend.openOutput (-1));
-    EXPECT_EQ (nullptr, backend.openOutput (outputs.size()));
-
-#if JUCE_LINUX
-    if (! juce::File ("/dev/snd/seq").exists())
-    {
-        EXPECT_TRUE (inputs.isEmpty());
-        EXPECT_TRUE (outputs.isEmpty());
-        EXPECT_EQ (nullptr, backend.openInput (0, handler));
-        EXPECT_EQ (nullptr, backend.openOutput (0));
-        return;
-    }
-#endif
-
-    if (! inputs.isEmpty())
-    {
-        auto port = backend.openInput (0, handler);
-        ASSERT_NE (nullptr, port);
-        EXPECT_EQ (inputs[0], port->getName());
-        port->start();
-        port->stop();
-    }
-
-    if (! outputs.isEmpty())
-    {
-        auto port = backend.openOutput (0);
-        ASSERT_NE (nullptr, port);
-        EXPECT_EQ (outputs[0], port->getName());
     }
 }
