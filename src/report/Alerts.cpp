@@ -83,6 +83,20 @@ void showAlertBox (CAlertIcon icon, const juce::String& title, const juce::Strin
     getPresenter().showAlert (request);
 }
 
+namespace
+{
+CAlertRequest questionRequest (CAlertKind kind, int code, const CAlertArgs& args)
+{
+    CAlertRequest request;
+    request.kind = kind;
+    request.code = code;
+    request.icon = CAlertIcon::question;
+    request.text = getAlertText (code, args);
+    request.title = getAlertTitle (code);
+    return request;
+}
+} // namespace
+
 void showErrorAlertWith (int code, const CAlertArgs& args)
 {
     getPresenter().beep();
@@ -97,14 +111,9 @@ bool askYesNoWith (int code, const CAlertArgs& args)
     auto& presenter = getPresenter();
     presenter.beep();
 
-    CAlertRequest request;
-    request.kind = CAlertKind::okCancel;
-    request.code = code;
-    request.icon = CAlertIcon::question;
+    auto request = questionRequest (CAlertKind::okCancel, code, args);
     request.buttons.add (localised ("yes"));
     request.buttons.add (localised ("no"));
-    request.text = getAlertText (code, args);
-    request.title = getAlertTitle (code);
     return presenter.showAlert (request) == 1;
 }
 
@@ -114,13 +123,8 @@ int askYesNoCancelWith (int code, const CAlertArgs& args, const juce::StringArra
     auto& presenter = getPresenter();
     presenter.beep();
 
-    CAlertRequest request;
-    request.kind = CAlertKind::yesNoCancel;
-    request.code = code;
+    auto request = questionRequest (CAlertKind::yesNoCancel, code, args);
     request.buttons = buttons;
-    request.icon = CAlertIcon::question;
-    request.text = getAlertText (code, args);
-    request.title = getAlertTitle (code);
 
     const int answer = presenter.showAlert (request);
     return answer == 1 || answer == 2 ? answer : 0;
