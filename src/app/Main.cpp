@@ -13,8 +13,13 @@ int main (int argc, char* argv[])
         case CInstanceChannel::Role::secondary:
         {
             juce::StringArray arguments;
+#if JUCE_WINDOWS
+            // From the wide command line: main's own arguments are in the ANSI code page.
+            arguments = juce::JUCEApplicationBase::getCommandLineParameterArray();
+#else
             for (int i = 1; i < argc; ++i)
                 arguments.add (juce::CharPointer_UTF8 (argv[i]));
+#endif
 
             const auto commandLine =
                 CInstanceChannel::makeCommandLine (arguments, juce::File::getCurrentWorkingDirectory());
@@ -41,5 +46,11 @@ int main (int argc, char* argv[])
                                                                                            : nullptr);
     };
 
+#if JUCE_WINDOWS
+    // The framework reads the command line from the system here.
+    juce::ignoreUnused (argc, argv);
+    return juce::JUCEApplicationBase::main();
+#else
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+#endif
 }

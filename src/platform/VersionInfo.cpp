@@ -4,7 +4,9 @@
 
 #if JUCE_WINDOWS
 #include <windows.h>
+#if JUCE_MSVC
 #pragma comment(lib, "version.lib")
+#endif
 #endif
 
 namespace
@@ -21,10 +23,9 @@ juce::String readVersionString (const wchar_t* name)
     if (size == 0)
         return {};
 
-    juce::HeapBlock<char> buffer;
-    if (! buffer.allocate (size, true))
+    juce::HeapBlock<char> buffer (size, true);
+    if (buffer.get() == nullptr)
         return {};
-
     if (! GetFileVersionInfoW (path, 0, size, buffer.get()))
         return {};
 

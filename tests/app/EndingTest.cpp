@@ -10,6 +10,7 @@
 #include "platform/ScreenInfo.h"
 #include "support/AppTestSupport.h"
 #include "support/DesktopMouse.h"
+#include "support/WindowsSkips.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,15 @@ struct EndingFixture : public ::testing::Test, public CAppTestEnvironment
     juce::String consoleSeed;
 };
 
+#if ! JUCE_WINDOWS
 void noteSignal (int) {}
+#endif
 } // namespace
 
+#if JUCE_WINDOWS
+TEV_SKIPPED_ON_WINDOWS (QuitSignals, EachRealSignalReachesTheMessageThreadOnceAndInOrder,
+                        "POSIX signals and sigaction; Windows ends a program through its window")
+#else
 TEST (QuitSignals, EachRealSignalReachesTheMessageThreadOnceAndInOrder)
 {
     // A handler of the test's own before, to see it put back afterwards.
@@ -119,7 +126,13 @@ TEST (QuitSignals, EachRealSignalReachesTheMessageThreadOnceAndInOrder)
         EXPECT_EQ (now.sa_handler, &noteSignal) << "signal " << numbers[i];
     }
 }
+#endif
 
+#if JUCE_WINDOWS
+#define TEV_NO_RAISED_SIGNALS "POSIX signals raised in the process; Windows sends console control events"
+TEV_SKIPPED_ON_WINDOWS_F (EndingFixture, ASignalEndsWithoutAQuestionKeepingTheChangesApart, TEV_NO_RAISED_SIGNALS)
+TEV_SKIPPED_ON_WINDOWS_F (EndingFixture, ASignalWithNothingUnsavedOnlySavesTheConsole, TEV_NO_RAISED_SIGNALS)
+#else
 TEST_F (EndingFixture, ASignalEndsWithoutAQuestionKeepingTheChangesApart)
 {
     const auto usersFile = openUsersLayout ("Bass Lines");
@@ -183,6 +196,7 @@ TEST_F (EndingFixture, ASignalWithNothingUnsavedOnlySavesTheConsole)
     EXPECT_TRUE (recoveredLayouts().isEmpty());
     EXPECT_TRUE (getUnannouncedRecoveries (dataFolder()).isEmpty());
 }
+#endif
 
 TEST_F (EndingFixture, TheNextStartTellsOnceWhereTheChangesAre)
 {

@@ -5,6 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_WINDOWS
+#include "support/WindowsSkips.h"
+
+#define TEV_NO_FILE_MODES                                                                          \
+    "Unix file modes and owners; Windows trusts the user's profile folders by its own rules"
+TEV_SKIPPED_ON_WINDOWS (LocalisationTrust, TheDataFoldersTableOnlyWhenNoOtherUserCouldHaveWrittenIt,
+                        TEV_NO_FILE_MODES)
+TEV_SKIPPED_ON_WINDOWS (LocalisationTrust, AFileOrFolderOfAnotherUserIsNotRead, TEV_NO_FILE_MODES)
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,3 +79,4 @@ TEST (LocalisationTrust, AFileOrFolderOfAnotherUserIsNotRead)
         EXPECT_EQ (distrusted, table) << folderOfAnother;
     }
 }
+#endif

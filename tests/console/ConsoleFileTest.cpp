@@ -7,7 +7,9 @@
 
 #include <csignal>
 #include <functional>
+#if ! JUCE_WINDOWS
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 
 namespace
@@ -776,6 +778,13 @@ TEST (ConsoleFileSave, AFailedWriteReportsError19AndKeepsThePreviousFile)
     target.replaceWithText ("previous contents", false, false, "\n");
     const auto before = h.folder().get().findChildFiles (juce::File::findFilesAndDirectories, false, "*");
 
+#if JUCE_WINDOWS
+    // No file size limit to set here: a read-only file refuses to be replaced instead.
+    ASSERT_TRUE (target.setReadOnly (true));
+    h.services.presenter.clear();
+    const bool saved = h.console->saveConsole (target);
+    ASSERT_TRUE (target.setReadOnly (false));
+#else
     // The file system refuses to grow any file beyond 200 bytes while the console is written.
     struct rlimit limit
     {
@@ -789,6 +798,7 @@ TEST (ConsoleFileSave, AFailedWriteReportsError19AndKeepsThePreviousFile)
     const bool saved = h.console->saveConsole (target);
     ::setrlimit (RLIMIT_FSIZE, &limit);
     std::signal (SIGXFSZ, previousHandler);
+#endif
 
     EXPECT_FALSE (saved);
     EXPECT_EQ (h.alerts(), juce::StringArray ("19:" + target.getFullPathName()));

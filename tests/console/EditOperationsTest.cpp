@@ -255,7 +255,7 @@ TEST (EditClipboard, CopyPasteCutAndDeleteByKeys)
     auto key = [&h] (juce::juce_wchar c)
     {
         CDesktopMouse::setModifiers (ctrl);
-        const bool used = h.console->keyPressed (juce::KeyPress (c, ctrl, c));
+        const bool used = h.console->keyPressed (juce::KeyPress ((int) c, ctrl, c));
         CDesktopMouse::setModifiers ({});
         return used;
     };

@@ -51,7 +51,7 @@ struct CMainTabsHarness : public CLayoutHarness
         main = std::make_unique<CMainComponent>();
         for (int i = 0; i < count; ++i)
         {
-            const auto name = juce::String::charToString ('a' + i);
+            const auto name = juce::String::charToString ((juce::juce_wchar) ('a' + i));
             const auto file =
                 write (name + ".tevl", layoutXml (controlXml (1, "synth", "vol") +
                                                       controlXml (2, "synth", "pan") + threePages,

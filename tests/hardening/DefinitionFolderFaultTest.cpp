@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_WINDOWS
+#include "support/WindowsSkips.h"
+#else
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -21,6 +25,7 @@ juce::String definitionWithID (const juce::String& id, const juce::String& devic
            device + "</DeviceName><DeviceID>d</DeviceID></InstrumentDefinition>";
 }
 
+#if ! JUCE_WINDOWS
 // A symbolic link at `at` to `target` (which need not exist).
 bool link (const juce::File& at, const juce::File& target)
 {
@@ -38,8 +43,14 @@ juce::StringArray sortedIDs (const CInstrumentList& list)
     ids.sort (false);
     return ids;
 }
+#endif
+
 } // namespace
 
+#if JUCE_WINDOWS
+TEV_SKIPPED_ON_WINDOWS (DefinitionFolderFaults, EveryReadableDefinitionLoadsBesideUnreadableEntries,
+                        "named pipes, devices, symbolic links and file modes in a folder are POSIX means")
+#else
 TEST (DefinitionFolderFaults, EveryReadableDefinitionLoadsBesideUnreadableEntries)
 {
     CDefinitionHarness harness;
@@ -119,6 +130,8 @@ TEST (DefinitionFolderFaults, EveryReadableDefinitionLoadsBesideUnreadableEntrie
     EXPECT_EQ ((int) harness.services.alertCodes().size(), expectedReports.size() + 1)
         << harness.alerts().joinIntoString ("\n");
 }
+
+#endif
 
 TEST (DefinitionFolderFaults, ThousandsOfFilesLoadSortedWithoutAnAlert)
 {

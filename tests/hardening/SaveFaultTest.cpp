@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#if ! JUCE_WINDOWS
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 namespace
 {
+#if ! JUCE_WINDOWS
 enum class Fault
 {
     readOnlyFolder,
@@ -61,6 +64,8 @@ int limitFileSize (long long bytes)
     return ::setrlimit (RLIMIT_FSIZE, &limit) == 0 ? 0 : childNoLimit;
 }
 
+#endif
+
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock block;
@@ -87,6 +92,30 @@ struct Saving
     juce::int64 newSize = 0;
 };
 
+#if JUCE_WINDOWS
+// No fork, file size limits or users to drop here: the one fault Windows makes without them is a
+// read-only file, which refuses to be replaced.
+void checkEveryFault (Saving& saving)
+{
+    const auto folder = saving.target.getParentDirectory();
+    const auto previous = bytesOf (saving.target);
+    ASSERT_GT (previous.getSize(), 0u);
+    const auto namesBefore = namesIn (folder);
+
+    ASSERT_TRUE (saving.target.setReadOnly (true));
+    saving.clearAlerts();
+    EXPECT_FALSE (saving.save());
+    EXPECT_EQ (saving.alertCodes(), std::vector<int> { 19 });
+    ASSERT_TRUE (saving.target.setReadOnly (false));
+    EXPECT_TRUE (bytesOf (saving.target) == previous);
+    EXPECT_EQ (namesIn (folder), namesBefore) << "something half-written was left beside it";
+
+    saving.clearAlerts();
+    EXPECT_TRUE (saving.save());
+    EXPECT_FALSE (bytesOf (saving.target) == previous);
+    EXPECT_EQ (saving.target.getSize(), saving.newSize);
+}
+#else
 void checkEveryFault (Saving& saving)
 {
     const auto folder = saving.target.getParentDirectory();
@@ -134,6 +163,7 @@ void checkEveryFault (Saving& saving)
     EXPECT_FALSE (bytesOf (saving.target) == previous);
     EXPECT_EQ (saving.target.getSize(), saving.newSize);
 }
+#endif
 } // namespace
 
 TEST (SaveFaults, ALayoutThatCannotBeWrittenLeavesThePreviousFileAsItWas)

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_WINDOWS
+#include "support/WindowsSkips.h"
+
+TEV_SKIPPED_ON_WINDOWS (SaveTargets, TheUsersFileStaysWhatItWasAndAFolderIsNeverReplaced,
+                        "permission bits, symbolic and hard links of POSIX file systems")
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +187,8 @@ TEST (SaveTargets, TheUsersFileStaysWhatItWasAndAFolderIsNeverReplaced)
         }
     }
 }
+
+#endif
 
 // Only the names the writer gives its temporary files count as a save cut short: the user's
 // files, folders and look-alikes stay.

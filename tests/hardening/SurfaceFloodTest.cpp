@@ -12,7 +12,13 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#if JUCE_WINDOWS
+#define PSAPI_VERSION 2 // the counters from kernel32, no psapi library to link
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace juce
 {
@@ -51,6 +57,12 @@ bool isTurn (const juce::MidiMessage& message)
 
 double residentMegabytes()
 {
+#if JUCE_WINDOWS
+    PROCESS_MEMORY_COUNTERS counters {};
+    if (! GetProcessMemoryInfo (GetCurrentProcess(), &counters, sizeof (counters)))
+        return 0;
+    return (double) counters.WorkingSetSize / (1024.0 * 1024.0);
+#else
     long pages = 0, resident = 0;
     if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
     {
@@ -59,6 +71,7 @@ double residentMegabytes()
         std::fclose (statm);
     }
     return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+#endif
 }
 
 juce::String layoutOf (const juce::String& param, const juce::String& id)

@@ -359,7 +359,7 @@ TEST (XmlReading, ProcessingInstructionsInsideElementsAreLeftOut)
         const int status = runInChild (
             [&test]
             {
-                ::alarm (10);
+                limitChildTime (10);
                 juce::String error;
                 const auto root = xmlread::parseText (test.xml, error);
                 if (test.text == nullptr)
@@ -381,7 +381,7 @@ TEST (XmlReading, ProcessingInstructionsInsideElementsAreLeftOut)
     const int fuzzed = runInChild (
         []
         {
-            ::alarm (10);
+            limitChildTime (10);
             CScriptedServices services;
             CInstrument instrument;
             instrument.loadDefinition (

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <limits>
+#if ! JUCE_WINDOWS
+#include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -331,6 +333,12 @@ TEST (LayoutSave, AFailedWriteReportsError19AndKeepsThePreviousFile)
     const auto target = harness.temp.child ("kept.tevl");
     target.replaceWithText ("previous contents", false, false, "\n");
 
+#if JUCE_WINDOWS
+    // No file size limit to set here: a read-only file refuses to be replaced instead.
+    ASSERT_TRUE (target.setReadOnly (true));
+    const bool saved = layout.save (target);
+    ASSERT_TRUE (target.setReadOnly (false));
+#else
     // The file system refuses to grow any file beyond 200 bytes while the layout is written.
     struct rlimit before
     {
@@ -343,6 +351,7 @@ TEST (LayoutSave, AFailedWriteReportsError19AndKeepsThePreviousFile)
     const bool saved = layout.save (target);
     ::setrlimit (RLIMIT_FSIZE, &before);
     std::signal (SIGXFSZ, previousHandler);
+#endif
 
     EXPECT_FALSE (saved);
     EXPECT_EQ (harness.alerts(), juce::StringArray ("19:" + target.getFullPathName()));

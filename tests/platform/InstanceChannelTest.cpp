@@ -6,6 +6,20 @@
 #include <mutex>
 #include <vector>
 
+#if JUCE_WINDOWS
+#include "support/WindowsSkips.h"
+
+#define TEV_NO_SOCKET_CHANNEL                                                                      \
+    "the channel over a Unix socket in a folder of the user's own is Linux's; Windows hands a "    \
+    "second start over through the framework's broadcast"
+TEV_SKIPPED_ON_WINDOWS (InstanceChannel, SecondProcessHandsItsCommandLineToTheFirst, TEV_NO_SOCKET_CHANNEL)
+TEV_SKIPPED_ON_WINDOWS (InstanceChannel, CommandLinesArrivingBeforeAReceiverAreKept, TEV_NO_SOCKET_CHANNEL)
+TEV_SKIPPED_ON_WINDOWS (InstanceChannel, SendingWithNobodyListeningFailsInTime, TEV_NO_SOCKET_CHANNEL)
+TEV_SKIPPED_ON_WINDOWS (InstanceChannel, RefusesFoldersOthersCouldReach, TEV_NO_SOCKET_CHANNEL)
+TEV_SKIPPED_ON_WINDOWS (InstanceChannel, FolderIsTheSessionsOrTheUsersOwnInTheTemporaryFolder,
+                        TEV_NO_SOCKET_CHANNEL)
+TEV_SKIPPED_ON_WINDOWS (InstanceChannel, SilentSendersDelayNoOne, TEV_NO_SOCKET_CHANNEL)
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -120,14 +134,6 @@ TEST (InstanceChannel, RefusesFoldersOthersCouldReach)
     link.folder.deleteFile();
 }
 
-TEST (InstanceChannel, CommandLineQuotesBlanksAndAnchorsRelativePaths)
-{
-    const juce::File base ("/work dir");
-    EXPECT_EQ (CInstanceChannel::makeCommandLine ({}, base), "");
-    EXPECT_EQ (CInstanceChannel::makeCommandLine ({ "/a.tevl", "b c.tevl", "" }, base),
-               "/a.tevl \"/work dir/b c.tevl\"");
-}
-
 TEST (InstanceChannel, FolderIsTheSessionsOrTheUsersOwnInTheTemporaryFolder)
 {
     ChannelFolder runtime, temp, taken;
@@ -210,4 +216,13 @@ TEST (InstanceChannel, SilentSendersDelayNoOne)
     primary.setReceiver (nullptr);
     for (auto fd : silent)
         ::close (fd);
+}
+#endif
+
+TEST (InstanceChannel, CommandLineQuotesBlanksAndAnchorsRelativePaths)
+{
+    const juce::File base ("/work dir");
+    EXPECT_EQ (CInstanceChannel::makeCommandLine ({}, base), "");
+    EXPECT_EQ (CInstanceChannel::makeCommandLine ({ "/a.tevl", "b c.tevl", "" }, base),
+               "/a.tevl \"/work dir/b c.tevl\"");
 }

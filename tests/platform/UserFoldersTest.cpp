@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#if ! JUCE_WINDOWS
 #include <sys/stat.h>
+#endif
 
 using namespace userfolderstest;
 
@@ -136,6 +138,11 @@ TEST (UserFolders, FaultsOfEitherFolderCopyWhatCanBeCopiedAndNothingElse)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+#if JUCE_WINDOWS
+        // No file modes, dangling links or named pipes in a folder to make here.
+        if (c.fault == Fault::unreadableFile || c.fault == Fault::linkToNowhere || c.fault == Fault::pipe)
+            continue;
+#endif
         CDefinitionHarness h;
         auto shipped = h.temp.child ("shipped"), target = h.temp.child ("mine");
         h.write ("shipped/good.tevi", definitionWithID ("good"));
@@ -151,6 +158,7 @@ TEST (UserFolders, FaultsOfEitherFolderCopyWhatCanBeCopiedAndNothingElse)
                 shipped.deleteRecursively();
                 shipped.replaceWithText ("not a folder");
                 break;
+#if ! JUCE_WINDOWS
             case Fault::unreadableFile:
                 odd.replaceWithText (definitionWithID ("odd"));
                 ASSERT_EQ (::chmod (odd.getFullPathName().toRawUTF8(), 0), 0);
@@ -165,6 +173,12 @@ TEST (UserFolders, FaultsOfEitherFolderCopyWhatCanBeCopiedAndNothingElse)
                 // Reading it would wait for a writer for ever.
                 ASSERT_EQ (::mkfifo (odd.getFullPathName().toRawUTF8(), 0600), 0);
                 break;
+#else
+            case Fault::unreadableFile:
+            case Fault::linkToNowhere:
+            case Fault::pipe:
+                break; // passed over above
+#endif
             case Fault::folderWhereAFileGoes:
                 h.write ("shipped/sub/inner.tevi", definitionWithID ("inner"));
                 h.write ("mine/sub", "a file where the shipped folder goes");
@@ -192,6 +206,7 @@ TEST (UserFolders, FaultsOfEitherFolderCopyWhatCanBeCopiedAndNothingElse)
                 EXPECT_TRUE (target.isDirectory());
                 EXPECT_TRUE (filesBelow (target).isEmpty());
                 break;
+#if ! JUCE_WINDOWS
             case Fault::unreadableFile:
                 // Not taken for given: readable later, it arrives then.
                 ASSERT_EQ (::chmod (odd.getFullPathName().toRawUTF8(), 0644), 0);
@@ -205,6 +220,12 @@ TEST (UserFolders, FaultsOfEitherFolderCopyWhatCanBeCopiedAndNothingElse)
             case Fault::pipe:
                 EXPECT_FALSE (target.getChildFile ("odd.tevi").exists());
                 break;
+#else
+            case Fault::unreadableFile:
+            case Fault::linkToNowhere:
+            case Fault::pipe:
+                break; // passed over above
+#endif
             case Fault::folderWhereAFileGoes:
                 EXPECT_EQ (target.getChildFile ("sub").loadFileAsString(),
                            "a file where the shipped folder goes");
