@@ -1,5 +1,6 @@
 #include "editor/CMainComponent.h"
 #include "platform/VirtualMidiBackend.h"
+#include "support/ComponentSearch.h"
 #include "support/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +8,6 @@
 namespace
 {
 const juce::String ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
-
-template <typename T = juce::Component>
-T* findChild (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            if (auto* typed = dynamic_cast<T*> (child))
-                return typed;
-        if (auto* found = findChild<T> (*child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // A main component on the virtual MIDI backend, with layout files of the "synth" instrument.
 struct CMainHarness : public CLayoutHarness
@@ -51,10 +38,7 @@ struct CMainHarness : public CLayoutHarness
     template <typename T = juce::Component>
     T& child (const juce::String& name)
     {
-        auto* found = findChild<T> (*main, name);
-        if (found == nullptr)
-            ADD_FAILURE() << "no child " << name;
-        return *found;
+        return requireNamed<T> (*main, name);
     }
 
     juce::ListBox& list() { return child<juce::ListBox> ("Layout List"); }

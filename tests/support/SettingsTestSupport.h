@@ -26,14 +26,14 @@ public:
     int treeRefreshes = 0;
 };
 
+// A definition whose IDs are its names, with a volume.
 inline juce::String instrumentXml (const juce::String& id, const juce::String& maker,
                                    const juce::String& device, bool global = false)
 {
-    return juce::String ("<InstrumentDefinition") + (global ? " global=\"true\"" : "") + "><InstrumentID>" +
-           id + "</InstrumentID><ManufacturerName>" + maker + "</ManufacturerName><ManufacturerID>" + maker +
-           "</ManufacturerID><DeviceName>" + device + "</DeviceName><DeviceID>" + device +
-           "</DeviceID><ParamTable><Param><ParamID>vol</ParamID><FunctionName>Volume</FunctionName>"
-           "<ValueRangeMax>127</ValueRangeMax></Param></ParamTable></InstrumentDefinition>";
+    auto xml = CDefinitionXml().id (id).manufacturer (maker, maker).device (device, device);
+    if (global)
+        xml.global();
+    return xml.parameters (parameterXml ("vol", "Volume", 127));
 }
 
 // A main component on the virtual backend (surface ports "Tev A" to "Tev C", instrument output
