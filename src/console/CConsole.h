@@ -53,7 +53,7 @@ public:
         previousPageSwitch = 19,
         nextPageSwitch = 20,
 
-        // Without a function, named after the labels printed beside them.
+        // Without a function of their own, named after the labels printed beside them.
         markerSwitch = 5,
         trackSwitch = 6,
         cmdAltSwitch = 16
