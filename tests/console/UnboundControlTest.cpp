@@ -280,7 +280,7 @@ TEST (UnboundRebind, AControlBindsOnceItsDefinitionIsThereAndSends)
     auto* control = layout->findControl (3);
 
     // Unbound, a turn of its Kivo (the third of row 0) changes nothing.
-    h.inject ({ 0xB0, 0x02, 0x01 });
+    h.inject (surfacesends::turn (34, 1));
     EXPECT_EQ (control->Value, 77);
 
     makeLostAvailable (h, *layout, lostPort);
@@ -298,7 +298,7 @@ TEST (UnboundRebind, AControlBindsOnceItsDefinitionIsThereAndSends)
 
     // One step of 2 from 77.
     h.sentTo ("Lost");
-    h.inject ({ 0xB0, 0x02, 0x01 });
+    h.inject (surfacesends::turn (34, 1));
     EXPECT_EQ (h.sentTo ("Lost"), juce::StringArray ("B0 4A 4F"));
 }
 
@@ -313,9 +313,9 @@ TEST (UnboundRebind, AMomentaryParameterFoundLaterIsPlayedMomentarily)
     ASSERT_TRUE (layout->findControl (1)->isBound());
 
     h.sentTo ("Lost");
-    h.inject ({ 0x90, 0x20, 0x7F });
+    h.inject (surfacesends::push (32, true));
     EXPECT_EQ (h.sentTo ("Lost"), juce::StringArray ("90 3C 7F"));
-    h.inject ({ 0x90, 0x20, 0x00 });
+    h.inject (surfacesends::push (32, false));
     EXPECT_EQ (h.sentTo ("Lost"), juce::StringArray ("90 3C 00"));
 }
 

@@ -140,15 +140,6 @@ struct CConsoleHarness : public CLayoutHarness
         devices.waitUntilDelivered (10000);
     }
 
-    // The same for bytes written out, where no surface message builds them.
-    void inject (std::initializer_list<int> bytes)
-    {
-        juce::MemoryBlock data;
-        for (int b : bytes)
-            data.append (&b, 1);
-        inject (juce::MidiMessage (data.getData(), (int) data.getSize()));
-    }
-
     // The surface's switch or Kivo id pressed, then released.
     void pressAndRelease (int id)
     {
