@@ -84,7 +84,7 @@ void TevVarnok::initialise (const juce::String& commandLine)
 
     // Before the console looks for its definitions there.
     folders.settleUserFolders();
-    mainWindow = createChecked<CMainWindow> (true);
+    mainWindow = createChecked<CMainWindow> (true, getDataFolder().getChildFile ("main_console.tevc"));
 
     if (channel != nullptr)
         channel->setReceiver (

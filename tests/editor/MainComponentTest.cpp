@@ -1,4 +1,5 @@
 #include "editor/CMainComponent.h"
+#include "platform/VersionInfo.h"
 #include "platform/VirtualMidiBackend.h"
 #include "support/ComponentSearch.h"
 #include "support/LayoutTestSupport.h"
@@ -438,6 +439,23 @@ TEST (MainComponent, AboutBoxShowsNoIcon)
     const auto& alert = h.services.presenter.getCalls().front().alert;
     EXPECT_EQ (alert.icon, CAlertIcon::none);
     EXPECT_TRUE (alert.title.startsWith ("Tev Varnok"));
+}
+
+TEST (MainComponent, AboutBoxTellsTheVersionSourcesTexts)
+{
+    struct CFixedVersionInfo : public CVersionInfo
+    {
+        juce::String getFileVersion() override { return "9.8 rc7"; }
+        juce::String getLegalNotice() override { return "(c) test"; }
+    } fixed;
+    ScopedVersionInfo scoped (fixed);
+    CMainHarness h;
+    h.make();
+    h.click ("About" + ellipsis);
+    ASSERT_EQ (h.services.presenter.getCalls().size(), 1u);
+    const auto& alert = h.services.presenter.getCalls().front().alert;
+    EXPECT_EQ (alert.title, "Tev Varnok 9.8 rc7");
+    EXPECT_EQ (alert.text, "(c) test");
 }
 
 TEST (MainComponent, TheConsoleFileKeepsTheOpenLayouts)

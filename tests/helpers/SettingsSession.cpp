@@ -7,6 +7,7 @@
 // Closing the window tears the main component down, which saves the console file; then
 // FOLDER/report.txt lists the surface's identity query, the inputs still started before the
 // teardown and every message sent, one "sent OUTPUT HEX" line each.
+#include "app/CAppMainHost.h"
 #include "app/CLookAndFeel.h"
 #include "editor/CMainComponent.h"
 #include "instruments/CInstrumentList.h"
@@ -59,7 +60,7 @@ public:
     {
         setUsingNativeTitleBar (false);
         setResizable (false, false);
-        main = new CMainComponent (consoleFile);
+        main = new CMainComponent (consoleFile, &host);
         setContentOwned (main, true);
         setTopLeftPosition (100, 20);
         setVisible (true);
@@ -74,6 +75,7 @@ public:
     // The layout shown is not this window's business: the title stays what the checks look for.
     void setName (const juce::String&) override {}
 
+    CAppMainHost host; // the program's zoom, as the settings' zoom choice offers it
     CMainComponent* main;
 };
 } // namespace

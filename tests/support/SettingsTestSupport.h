@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CAppMainHost.h"
 #include "editor/CMainComponent.h"
 #include "platform/VirtualMidiBackend.h"
 #include "settings/CInstrumentsSettingsComponent.h"
@@ -70,7 +71,7 @@ struct CSettingsHarness : public CLayoutHarness
                                         "Out</MidiOut><Channels>5</Channels></Instrument>"
                                         "<Instrument><InstrumentID>pad</InstrumentID></Instrument>"
                                         "</InstrumentList></Console>");
-        main = std::make_unique<CCountingMainComponent> (temp.child ("main_console.tevc"));
+        main = std::make_unique<CCountingMainComponent> (temp.child ("main_console.tevc"), &host);
         console().surfacePauseMs = 0;
         main->treeRefreshes = 0;
         services.presenter.clear();
@@ -152,6 +153,7 @@ struct CSettingsHarness : public CLayoutHarness
 
     CVirtualMidiBackend devices;
     ScopedMidiDevices devicesOverride { devices };
+    CAppMainHost host; // the program's zoom
     std::unique_ptr<CCountingMainComponent> main;
 };
 
