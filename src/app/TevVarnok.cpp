@@ -4,7 +4,6 @@
 #include "CommandLine.h"
 #include "LayoutRecovery.h"
 #include "Localisation.h"
-#include "Zoom.h"
 #include "editor/CMainComponent.h"
 #include "instruments/XmlWriting.h"
 #include "platform/FileTypeRegistrar.h"
@@ -14,6 +13,7 @@
 #include "platform/VersionInfo.h"
 #include "report/Alerts.h"
 #include "widgets/LcdFont.h"
+#include "widgets/Zoom.h"
 
 #include <iostream>
 

@@ -3,10 +3,10 @@
 
 #include "CSettingsHost.h"
 
-#include "app/Zoom.h"
 #include "console/CConsole.h"
 #include "platform/MidiDevices.h"
 #include "report/Alerts.h"
+#include "widgets/Zoom.h"
 
 namespace
 {
