@@ -12,6 +12,7 @@
 #include "editor/CMainComponent.h"
 #include "instruments/CInstrumentList.h"
 #include "platform/VirtualMidiBackend.h"
+#include "support/InstrumentTestSupport.h"
 #include "surface/TevTranslator.h"
 
 #include <iostream>
@@ -21,11 +22,12 @@ namespace
 juce::String definition (const juce::String& id, const juce::String& maker, const juce::String& device,
                          bool global = false)
 {
-    return juce::String ("<InstrumentDefinition") + (global ? " global=\"true\"" : "") + "><InstrumentID>" +
-           id + "</InstrumentID><ManufacturerName>" + maker + "</ManufacturerName><ManufacturerID>" + maker +
-           "</ManufacturerID><DeviceName>" + device + "</DeviceName><DeviceID>" + device +
-           "</DeviceID><ParamTable><Param><ParamID>vol</ParamID><FunctionName>Volume</FunctionName>"
-           "<ValueRangeMax>127</ValueRangeMax></Param></ParamTable></InstrumentDefinition>";
+    CDefinitionXml xml;
+    xml.id (id)
+        .manufacturer (maker, maker)
+        .device (device, device)
+        .parameters (parameterXml ("vol", "Volume", 127));
+    return global ? xml.global().text() : xml.text();
 }
 
 void prepare (const juce::File& folder)
