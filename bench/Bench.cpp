@@ -6,6 +6,7 @@
 #include "layouts/CLayout.h"
 #include "platform/ScriptedPresenter.h"
 #include "platform/VirtualMidiBackend.h"
+#include "surface/SurfaceSends.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -211,9 +212,7 @@ void benchSurfaceTurns()
         console.openSurfaceInput (0);
         console.openSurfaceOutput (0);
 
-        const juce::uint8 reply[] = { 0xF0, 0x00, 0x00, 0x66, 0x17, 0x01, 1,  2,  3,
-                                      4,    5,    6,    7,    8,    9,    10, 11, 0xF7 };
-        devices.inject ("Tev", juce::MidiMessage (reply, (int) sizeof (reply)));
+        devices.inject ("Tev", surfacesends::queryReply());
         devices.waitUntilDelivered (5000);
 
         // The measurements run on a thread of their own while this thread runs the program's real
@@ -222,6 +221,9 @@ void benchSurfaceTurns()
         std::vector<double> latencies, floor;
         double seconds = 0.0;
         std::condition_variable sentSignal;
+        // Built before the clock starts: the first Kivo one step right, then back.
+        const juce::MidiMessage turnRight = surfacesends::turn (32, 1),
+                                turnLeft = surfacesends::turn (32, -1);
         std::thread measuring (
             [&]
             {
@@ -232,7 +234,7 @@ void benchSurfaceTurns()
                     sentAt.clear();
                     guard.unlock();
                     const double injected = nowNs();
-                    devices.inject ("Tev", juce::MidiMessage (0xB0, 0x00, i % 2 == 0 ? 0x01 : 0x41));
+                    devices.inject ("Tev", i % 2 == 0 ? turnRight : turnLeft);
                     guard.lock();
                     if (sentSignal.wait_for (guard, std::chrono::seconds (5),
                                              [&] { return ! sentAt.empty(); }))
@@ -251,7 +253,7 @@ void benchSurfaceTurns()
                 // Sustained: many turns queued at once.
                 const double start = nowNs();
                 for (int i = 0; i < flood; ++i)
-                    devices.inject ("Tev", juce::MidiMessage (0xB0, 0x00, i % 2 == 0 ? 0x01 : 0x41));
+                    devices.inject ("Tev", i % 2 == 0 ? turnRight : turnLeft);
                 devices.waitUntilDelivered (60000);
                 seconds = (nowNs() - start) / 1.0e9;
 

@@ -11,6 +11,7 @@
 #include "platform/VersionInfo.h"
 #include "platform/VirtualMidiBackend.h"
 #include "report/Alerts.h"
+#include "surface/SurfaceSends.h"
 #include "widgets/LcdFont.h"
 
 #include <iostream>
@@ -481,6 +482,9 @@ int hexDigit (juce::juce_wchar c)
                : -1;
 }
 
+// The serial tevtool's stand-in surface has always reported; what a script sees of it stays the same.
+constexpr surfacesends::Serial toolSerial { 'T', 'E', 'V', 0, 1, 2, 3, 4, 5, 6, 7 };
+
 void simulate (const Options& options, std::istream& in, std::ostream& out)
 {
     if (! options.has ("--console"))
@@ -516,15 +520,9 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
         [&] (const CVirtualMidiBackend::CSentMessage& sent)
         {
             out << sent.outputName << " < " << hexOf (sent.message) << std::endl;
-            static const juce::uint8 query[] = { 0xF0, 0x00, 0x00, 0x66, 0x17, 0x00, 0xF7 };
             if (answering && sent.outputName == names.surfaceOut &&
-                sent.message.getRawDataSize() == (int) sizeof (query) &&
-                std::memcmp (sent.message.getRawData(), query, sizeof (query)) == 0)
-            {
-                const juce::uint8 reply[] = { 0xF0, 0x00, 0x00, 0x66, 0x17, 0x01, 0x54, 0x45, 0x56,
-                                              0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0xF7 };
-                devices.inject (names.surfaceIn, juce::MidiMessage (reply, (int) sizeof (reply)));
-            }
+                surfacesends::isSurfaceQuery (sent.message))
+                devices.inject (names.surfaceIn, surfacesends::queryReply (toolSerial));
         });
 
     CInstrumentList list;
@@ -541,12 +539,9 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
             for (int tries = 0; tries < 100 && console.surfaceIdentity.isEmpty(); ++tries)
                 devices.waitUntilDelivered (50);
 
-        auto surfaceSends = [&] (std::initializer_list<int> bytes)
+        auto surfaceSends = [&] (const juce::MidiMessage& message)
         {
-            juce::MemoryBlock data;
-            for (int b : bytes)
-                data.append (&b, 1);
-            devices.inject (names.surfaceIn, juce::MidiMessage (data.getData(), (int) data.getSize()));
+            devices.inject (names.surfaceIn, message);
             devices.waitUntilDelivered (10000);
         };
 
@@ -578,13 +573,12 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
             if (command == "press" || command == "release")
             {
                 expect (2);
-                surfaceSends ({ 0x90, number (1) & 0x7F, command == "press" ? 0x7F : 0x00 });
+                surfaceSends (surfacesends::push (number (1), command == "press"));
             }
             else if (command == "turn")
             {
                 expect (3);
-                const int steps = juce::jlimit (-15, 15, number (2));
-                surfaceSends ({ 0xB0, (number (1) - 32) & 0x7F, steps < 0 ? 0x40 | -steps : steps });
+                surfaceSends (surfacesends::turn (number (1), number (2)));
             }
             else if (command == "send")
             {

@@ -12,7 +12,8 @@ bool isModalActive()
 }
 } // namespace
 
-CMainWindow::CMainWindow() : juce::DialogWindow ("Tev Varnok", juce::Colour (176, 196, 222), false, true)
+CMainWindow::CMainWindow (const juce::File& consoleFile)
+    : juce::DialogWindow ("Tev Varnok", juce::Colour (176, 196, 222), false, true)
 {
     minimiseButton.reset (createChecked<juce::ShapeButton> (
         false, "Minimize", juce::Colour (0x7FFFFF33), juce::Colour (0xD7FFFF33), juce::Colour (0xF7FFFF33)));
@@ -28,7 +29,7 @@ CMainWindow::CMainWindow() : juce::DialogWindow ("Tev Varnok", juce::Colour (176
     setResizable (false, false);
     setVisible (true);
 
-    content = createChecked<CMainComponent> (true);
+    content = createChecked<CMainComponent> (true, consoleFile, &host);
     if (content != nullptr)
     {
         setContentOwned (content, true);

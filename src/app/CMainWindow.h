@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CAppMainHost.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class CMainComponent;
@@ -9,7 +11,8 @@ class CMainComponent;
 class CMainWindow : public juce::DialogWindow, private juce::Button::Listener
 {
 public:
-    CMainWindow();
+    // The main component reads the console file and writes it back at the end; none when empty.
+    explicit CMainWindow (const juce::File& consoleFile = {});
     // The content goes (closing has saved the console file already), then the program is asked
     // to end.
     ~CMainWindow() override;
@@ -34,6 +37,7 @@ public:
 private:
     void buttonClicked (juce::Button* button) override;
 
+    CAppMainHost host; // outlives the content, which goes in the destructor's body
     std::unique_ptr<juce::ShapeButton> minimiseButton;
     CMainComponent* content = nullptr; // owned through the window's content slot
 };

@@ -4,7 +4,6 @@
 #include "CommandLine.h"
 #include "LayoutRecovery.h"
 #include "Localisation.h"
-#include "Zoom.h"
 #include "editor/CMainComponent.h"
 #include "instruments/XmlWriting.h"
 #include "platform/FileTypeRegistrar.h"
@@ -14,6 +13,7 @@
 #include "platform/VersionInfo.h"
 #include "report/Alerts.h"
 #include "widgets/LcdFont.h"
+#include "widgets/Zoom.h"
 
 #include <iostream>
 
@@ -84,7 +84,7 @@ void TevVarnok::initialise (const juce::String& commandLine)
 
     // Before the console looks for its definitions there.
     folders.settleUserFolders();
-    mainWindow = createChecked<CMainWindow> (true);
+    mainWindow = createChecked<CMainWindow> (true, getDataFolder().getChildFile ("main_console.tevc"));
 
     if (channel != nullptr)
         channel->setReceiver (

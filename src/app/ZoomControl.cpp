@@ -1,10 +1,10 @@
 #include "ZoomControl.h"
 
 #include "TevVarnok.h"
-#include "Zoom.h"
 #include "editor/CMainComponent.h"
 #include "platform/ModalPresenter.h"
 #include "platform/ScreenInfo.h"
+#include "widgets/Zoom.h"
 
 #include <cmath>
 #include <vector>

@@ -51,13 +51,18 @@ public:
         bankUpSwitch = 17,
         bankDownSwitch = 18,
         previousPageSwitch = 19,
-        nextPageSwitch = 20
+        nextPageSwitch = 20,
+
+        // Without a function of their own, named after the labels printed beside them.
+        markerSwitch = 5,
+        trackSwitch = 6,
+        cmdAltSwitch = 16
     };
 
+    // ConsoleModel.cpp: the widgets, the open layouts and which control sits under which Kivo.
     explicit CConsole (CConsoleListener* listener = nullptr);
     ~CConsole() override;
 
-    // Addressing.
     static int kivoIdAt (int row, int column);
     CKivo* getKivo (int id) const;
     CKivo* getKivoAt (int row, int column) const { return getKivo (kivoIdAt (row, column)); }
@@ -72,7 +77,6 @@ public:
     int getPageNumber (int n) const;
     CLayout* getEditedLayout() const;
 
-    // The open layouts.
     bool addLayout (std::unique_ptr<CLayout> layout, bool show);
     bool removeLayout (int index, bool clearSelection);
     void swapLayouts (int a, int b);
@@ -83,25 +87,32 @@ public:
     bool isEditMode() const override { return editMode; }
     static bool isControlVisible (int p, int n);
 
-    // Navigation of the view over the shown layouts.
+    // Binding tells the console which instruments its layouts use.
+    bool addInstrumentInUse (int index) override;
+    void instrumentsInUseChanged() override;
+
+    void setListener (CConsoleListener* newListener) { listener = newListener; }
+
+    // ConsoleNavigation.cpp: pages and the window, and switching between the shown layouts.
     void stepView (int actionId);
-    int computeStep (int actionId, int f, int e, CLayout* layout, int current);
     void stepLayout (int actionId);
     void goToFirstWindow();
     void goToLastWindow();
     void scrollToControl (int n);
 
-    // The console file: the surface's ports, folders, open layouts, split and instruments in use.
+    // ConsoleFile.cpp: the surface's ports, folders, open layouts, split and instruments in use.
     bool loadConsole (const juce::File& file);
     // Error 19 when it cannot be written, unless the caller tells of that itself.
     bool saveConsole (const juce::File& file, bool reportFailure = true);
 
-    // LCD lines: composed from the layouts and sent to the surface as 8-bit text.
+    // ConsoleLcd.cpp: LCD lines, composed from the layouts and sent to the surface as 8-bit text.
     juce::String composeLcdLine (int lcd, int line) const;
+    void refreshLcdLine (int lcd, int line);
     void blankLcdLine (int lcd, int line);
     void sendLcdLine (int lcd, int line, const juce::String& text);
 
-    // Surface ports, through the MIDI device layer; false when the device cannot be opened (the
+    // ConsoleInput.cpp: the surface's ports, what each press and turn does, and surface output.
+    // The ports go through the MIDI device layer; false when the device cannot be opened (the
     // previous port then stays).
     bool openSurfaceInput (int deviceIndex);
     bool openSurfaceOutput (int deviceIndex);
@@ -128,7 +139,6 @@ public:
     void setLed (int index, int state);
     void updateSplitLeds();
     void refreshSurface();
-    void refreshLcdLine (int lcd, int line);
     void sendSurfaceQuery();
     void sendSurfaceFlag();
     void sendClosingMessage();
@@ -137,39 +147,7 @@ public:
     void setShowCaptions (bool on);
     int getRingValue (const CKivo* kivo) const;
 
-    // Binding tells the console which instruments its layouts use.
-    bool addInstrumentInUse (int index) override;
-    void instrumentsInUseChanged() override;
-
-    void setListener (CConsoleListener* newListener) { listener = newListener; }
-
-    // State read and written by the console file, the editor and the settings.
-    int megaIncrement = 10;
-    // The windows' zoom in percent, as chosen; 0 follows the desktop's own scale.
-    int zoomPercent = 0;
-    juce::SortedSet<int> consoleInstruments;
-    juce::String instrumentsDirectory;
-    juce::String layoutDirectory;
-    juce::String consoleFile;
-    juce::String surfaceIdentity;
-    int identityRetries = 0;
-    bool loaded = false;
-    int upperLayoutIndex = -1;
-    int lowerLayoutIndex = -1;
-    int lowerStartControl = 0;
-    int splitMode = 0;
-    int surfaceFlagValue = 0;
-    bool showAllValues = false;
-    bool showCaptions = false;
-    bool editMode = false;
-    std::unique_ptr<CLayout> editCopy;
-    bool editCopyModified = false;
-    int editedLayoutIndex = -1;
-
-    // How long the console waits after a query and after the closing message, for the surface.
-    int surfacePauseMs = 250;
-
-    // ---- Console view (drawing, mouse, keys, drops) ----
+    // ConsoleView.cpp: drawing, mouse, keys and drops.
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -190,17 +168,8 @@ public:
     // A press on an already selected control, settled at mouse-up; set by selectControl.
     bool pendingClick = false;
 
-private:
-    void paintLabels (juce::Graphics& g) const;
-    void paintRunMarkers (juce::Graphics& g) const;
-    void paintEditOverlays (juce::Graphics& g) const;
-    bool handleEditKey (const juce::KeyPress& key);
-    CWheelSteps wheelSteps; // the panel's own, apart from each Kivo's
-    // ---- end of console view ----
-
-public:
-    // ---- Edit mode: the working copy, its selection and the editing operations ----
-    // Each acts only in edit mode with a working copy.
+    // ConsoleEditing.cpp: edit mode's working copy, its saving and its selection. Each operation
+    // of edit mode acts only in edit mode with a working copy.
     void markEdited();
     // After a change to control n (0: the selected one); marks the copy modified when it is shown.
     void refreshControl (int n);
@@ -208,6 +177,7 @@ public:
     bool saveEditedLayout (bool saveAs, bool ask);
     void selectControl (CKivo* kivo, bool only, bool add, bool interactive);
     void updateEditorSelection();
+    // The lasso: open from a press on the empty panel until the release (or Escape).
     void startLasso (int x, int y, bool keep);
     void updateLasso (int x, int y);
     void endLasso (bool commit);
@@ -215,6 +185,7 @@ public:
     juce::Rectangle<int> getLassoArea() const { return lassoRect; }
     bool isInLasso (int controlNumber) const { return lassoSet.isSelected (controlNumber); }
 
+    // ConsoleEditOps.cpp: assigning, moving and copying assignments, pages and display groups.
     void assignParameter (CInstrument* instrument, int parameterIndex, int n);
     // The tree must be a CParameterSource; anything else drops nothing.
     void dropTreeItems (juce::TreeView* tree, int firstControl);
@@ -243,26 +214,44 @@ public:
     // Selects every control of every page: 32 per page, none beyond the last.
     void selectAll();
 
-    // The lasso: open from a press on the empty panel until the release (or Escape).
-    bool lassoActive = false;
-    juce::Point<int> lassoStart { -1, -1 };
-    juce::Rectangle<int> lassoRect;
-    CControlSet lassoSet;
+    // State read and written by the console file, the editor and the settings.
+    int megaIncrement = 10;
+    // The windows' zoom in percent, as chosen; 0 follows the desktop's own scale.
+    int zoomPercent = 0;
+    juce::SortedSet<int> consoleInstruments;
+    juce::String instrumentsDirectory;
+    juce::String layoutDirectory;
+    juce::String consoleFile;
+    juce::String surfaceIdentity;
+    bool loaded = false;
+    int upperLayoutIndex = -1;
+    int lowerLayoutIndex = -1;
+    int lowerStartControl = 0;
+    int splitMode = 0;
+    bool showAllValues = false;
+    bool showCaptions = false;
+    bool editMode = false;
+    std::unique_ptr<CLayout> editCopy;
+    bool editCopyModified = false;
+    int editedLayoutIndex = -1;
 
-    // Copied assignments: control numbers in copy order, a copy of each record (none where the
-    // position had no record) and the smallest number copied (0: empty).
-    CControlSet clipboardSet;
-    std::vector<std::unique_ptr<CControl>> clipboardControls;
-    int clipboardOrigin = 0;
+    // How long the console waits after a query and after the closing message, for the surface.
+    int surfacePauseMs = 250;
 
 private:
-    void releaseKivoControls();
-    void reassignEditKivos();
-    void showEditPage (int page, bool go);
-    CControl* findOrAddEditControl (int n);
-    void removeEditControl (int n);
+    // Tests look at what the clipboard holds through tests/support/ConsoleTestSupport.h.
+    friend struct CConsoleTestAccess;
 
-private:
+    // ConsoleModel.cpp
+    CConsoleListener* listener;
+    CWidgetPicture background, ledGreen, ledRed;
+    juce::OwnedArray<CKivo> kivos;
+    std::vector<std::unique_ptr<CSwitch>> switches;
+    juce::OwnedArray<CLED> leds;
+    juce::OwnedArray<CLCD> lcdLines;
+    std::vector<std::unique_ptr<CLayout>> layouts;
+
+    // ConsoleInput.cpp
     struct CInputState;
 
     void sendToSurface (bool encoded);
@@ -273,23 +262,44 @@ private:
     void sendParameterMessage (const CKivo& kivo, bool suppressRelease);
     void closeSurfaceInput (bool finishHandedOver = false);
 
-    CConsoleListener* listener;
     int surfaceInIndex = -1;
     int surfaceOutIndex = -1;
-    CWidgetPicture background, ledGreen, ledRed;
-    juce::OwnedArray<CKivo> kivos;
-    std::vector<std::unique_ptr<CSwitch>> switches;
-    juce::OwnedArray<CLED> leds;
-    juce::OwnedArray<CLCD> lcdLines;
-    std::vector<std::unique_ptr<CLayout>> layouts;
     std::unique_ptr<CMidiInputPort> surfaceIn;
     std::unique_ptr<CMidiOutputPort> surfaceOut;
     juce::uint8 outBuffer[128] = {};
     int outLength = 0;
+    int identityRetries = 0;
+    int surfaceFlagValue = 0;
     juce::CriticalSection inputLock;
     // Shared with the MIDI thread and with events on their way to the message thread, so that
     // neither ever touches a console that has begun to close.
     std::shared_ptr<CInputState> inputState;
+
+    // ConsoleView.cpp
+    void paintLabels (juce::Graphics& g) const;
+    void paintRunMarkers (juce::Graphics& g) const;
+    void paintEditOverlays (juce::Graphics& g) const;
+    bool handleEditKey (const juce::KeyPress& key);
+    CWheelSteps wheelSteps; // the panel's own, apart from each Kivo's
+
+    // ConsoleEditing.cpp
+    bool lassoActive = false;
+    juce::Point<int> lassoStart { -1, -1 };
+    juce::Rectangle<int> lassoRect;
+    CControlSet lassoSet;
+
+    // ConsoleEditOps.cpp
+    void releaseKivoControls();
+    void reassignEditKivos();
+    void showEditPage (int page, bool go);
+    CControl* findOrAddEditControl (int n);
+    void removeEditControl (int n);
+
+    // Copied assignments: control numbers in copy order, a copy of each record (none where the
+    // position had no record) and the smallest number copied (0: empty).
+    CControlSet clipboardSet;
+    std::vector<std::unique_ptr<CControl>> clipboardControls;
+    int clipboardOrigin = 0;
 
     JUCE_DECLARE_NON_COPYABLE (CConsole)
 };

@@ -62,7 +62,7 @@ void CConsole::reassignEditKivos()
 void CConsole::showEditPage (int page, bool go)
 {
     if (go)
-        showLayout (editedLayoutIndex, 32 * page - 31, false, true, false);
+        showLayout (editedLayoutIndex, controlnumber::firstOfPage (page), false, true, false);
     else
         reassignEditKivos();
     if (listener != nullptr)
@@ -250,11 +250,8 @@ void CConsole::updateInstrumentControls (const CInstrument* instrument, const ju
             changed = true;
         }
         if (changed)
-        {
-            const auto id = (juce::int64) control.ControlID - editCopy->startControl + firstKivoId;
-            if (id >= firstKivoId && id < firstKivoId + numKivos)
-                refreshKivo ((int) id, false, name.isNotEmpty());
-        }
+            if (auto* kivo = getKivoForControl (control.ControlID))
+                refreshKivo (kivo->id, false, name.isNotEmpty());
     }
 }
 
@@ -382,7 +379,7 @@ void CConsole::editSelectGroup (const CDisplayGroup* group)
         return;
     const int start = editCopy->startControl;
     if (start > group->StartControl ||
-        (juce::int64) group->StartControl + group->GroupLength - 1 >= start + 32)
+        (juce::int64) group->StartControl + group->GroupLength - 1 >= start + numKivos)
         return;
     std::vector<int> members;
     for (int i = group->StartControl; i <= group->getLastControl(); ++i)
@@ -488,7 +485,7 @@ void CConsole::selectAll()
         return;
     editCopy->selectedControl = 0;
     std::vector<int> all;
-    for (int n = 32 * editCopy->getNumPages(); n >= 1; --n)
+    for (int n = controlnumber::lastOfPage (editCopy->getNumPages()); n >= 1; --n)
         all.push_back (n);
     replaceSelection (editCopy->selection, all);
     updateEditorSelection(); // no selected control: the editor shows none

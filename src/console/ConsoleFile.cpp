@@ -5,6 +5,7 @@
 
 #include "instruments/CInstrumentList.h"
 #include "instruments/XmlReading.h"
+#include "layouts/FormatUpgrade.h"
 #include "platform/Folders.h"
 #include "platform/UserFolders.h"
 #include "report/Alerts.h"
@@ -288,13 +289,8 @@ struct CConsoleReader
             return nullptr;
         }
 
-        for (int i = list.size(); --i >= 0;)
-        {
-            auto* instrument = list.getInstrument (i);
-            if (instrument != nullptr && instrument->ManufacturerID == *manufacturer &&
-                instrument->DeviceID == *device)
-                return instrument;
-        }
+        if (auto* instrument = findInstrumentByOlderIDs (list, *manufacturer, *device))
+            return instrument;
 
         if (name.isNotEmpty())
             showErrorAlert (15, name);

@@ -239,11 +239,11 @@ void CConsole::handleSwitchEvent (const SurfaceEvent& event)
             return;
         }
 
-        case 5:
-        case 6:
+        case markerSwitch:
+        case trackSwitch:
             return;
 
-        case 16:
+        case cmdAltSwitch:
         case shiftSwitch:
             pressLogic();
             return;
@@ -457,7 +457,8 @@ void CConsole::refreshSurface()
         refreshKivo (id, false, false);
     }
     updateSplitLeds();
-    for (int i = 5; i <= 8; ++i)
+    // The lamps beside switches 5 to 8 show their states.
+    for (int i = markerSwitch; i <= runEditSwitch; ++i)
         if (const auto* widget = getSwitch (i))
             setLed (i, widget->state);
     for (int lcd = 0; lcd < 4; ++lcd)

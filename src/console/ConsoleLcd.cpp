@@ -1,6 +1,7 @@
 // The texts of the LCD lines: names and groups above each row of Kivos, values or second names
 // below, a layout caption on request.
 #include "CConsole.h"
+#include "WindowRule.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ juce::String CConsole::composeLcdLine (int lcd, int line) const
         if (lcd == 0)
             page = controlnumber::pageOf (layout->startControl);
         else if (s > 0 && lcd == s && ! editMode)
-            page = (lowerStartControl - 1) / 32 + 1;
+            page = controlnumber::pageOf (lowerStartControl);
 
         if (page > 0)
         {
@@ -88,13 +89,17 @@ juce::String CConsole::composeLcdLine (int lcd, int line) const
         }
     }
 
-    // The controls of this row's cells, as the Kivos show them.
-    const int rowStart = lowerPart ? lowerStartControl + 8 * (lcd - s)
-                                   : (layout != nullptr ? layout->startControl : 1) + 8 * lcd;
-    const int k = (rowStart - 1) % 8;
-    const int boundary = 8 - k;
-    const int jump = ! editMode && s > 0 ? (lowerPart ? (3 - s) * 8 : (s - 1) * 8) : 24;
-    auto shownAt = [&] (int j) { return rowStart + j + (j >= boundary ? jump : 0); };
+    // The controls of this row's cells, as the Kivos show them: the row belongs to the window of
+    // its part, rows f .. e-1 from start p.
+    int p = layout != nullptr ? layout->startControl : 1, f = 0, e = 4;
+    if (lowerPart)
+    {
+        p = lowerStartControl;
+        f = s;
+    }
+    else if (! editMode && s > 0)
+        e = s;
+    auto shownAt = [&] (int j) { return windowrule::controlAt (p, f, e, lcd, j); };
 
     bool covered[8] = {};
     if (layout != nullptr)

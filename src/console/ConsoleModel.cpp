@@ -235,14 +235,16 @@ bool CConsole::showLayout (int index, int start, bool lower, bool askToSave, boo
             editCopy->startControl = start;
         else if (editCopy->startControl < 1)
             editCopy->startControl = 1;
-        editCopy->startControl = ((editCopy->startControl - 1) / 8) * 8 + 1;
+        editCopy->startControl = controlnumber::firstOfRow (editCopy->startControl);
 
         for (int r = 0; r < 4; ++r)
         {
             for (int c = 0; c < 8; ++c)
                 if (auto* kivo = getKivoAt (r, c))
                 {
-                    kivo->setControl (editCopy->findControl (editCopy->startControl + 8 * r + c), false);
+                    kivo->setControl (
+                        editCopy->findControl (windowrule::controlAt (editCopy->startControl, 0, 4, r, c)),
+                        false);
                     refreshKivo (kivo->id, false, false);
                 }
             refreshLcdLine (r, 0);
@@ -337,12 +339,12 @@ void CConsole::applySplitMode (bool reassign)
         if (upperLock != nullptr && upperLock->state != 0)
         {
             upperLock->state = 0;
-            setLed (3, 0);
+            setLed (lockUpperSwitch, 0);
         }
         else if (lowerLock != nullptr && lowerLock->state != 0)
         {
             lowerLock->state = 0;
-            setLed (4, 0);
+            setLed (lockLowerSwitch, 0);
         }
         lowerLayoutIndex = -1;
         lowerStartControl = 0;

@@ -1,5 +1,7 @@
 // Moving the view over the shown layouts, and switching between them.
 #include "CConsole.h"
+#include "ViewStep.h"
+#include "WindowRule.h"
 
 #include "report/Alerts.h"
 
@@ -11,65 +13,32 @@ bool isUnlocked (const CSwitch* lock)
 }
 } // namespace
 
-int CConsole::computeStep (int actionId, int f, int e, CLayout* layout, int current)
-{
-    if (layout == nullptr)
-        return current;
-
-    const int rows = e - f;
-    int step = 0;
-    switch (actionId)
-    {
-        case paramLeftSwitch:
-            step = (current - 1) % 8 == 0 ? 8 * (f - e) + 7 : -1;
-            break;
-        case paramRightSwitch:
-            step = current % 8 == 0 ? 8 * rows - 7 : 1;
-            break;
-        case bankUpSwitch:
-            step = -8;
-            break;
-        case bankDownSwitch:
-            step = 8;
-            break;
-        case previousPageSwitch:
-            step = -8 * rows;
-            break;
-        case nextPageSwitch:
-            step = 8 * rows;
-            break;
-        default:
-            return current;
-    }
-
-    const int target = current + step;
-    const int limit = 8 * (f + 4 * layout->getNumPages() - e) + 1;
-
-    if (step < 0)
-        return juce::jmax (1, target);
-    if (target <= limit)
-        return target;
-    if (! editMode)
-        return limit;
-
-    if (askYesNo (51))
-    {
-        layout->insertPage (controlnumber::pageOf (layout->startControl) + 1, {});
-        markEdited();
-        return target;
-    }
-    return current;
-}
-
 void CConsole::stepView (int actionId)
 {
     auto* layout = editMode ? editCopy.get() : getLayout (upperLayoutIndex);
     if (layout == nullptr)
         return;
 
+    // Past the last page run mode stops at the last window; the editor offers a page to go on to.
+    auto targetOf = [this, actionId] (int f, int e, CLayout* part, int current)
+    {
+        if (part == nullptr)
+            return current;
+        const auto step = viewstep::computeStep (actionId, f, e, part->getNumPages(), current);
+        if (! step.pastLastPage)
+            return step.target;
+        if (! editMode)
+            return windowrule::lastWindowStart (f, e, part->getNumPages());
+        if (! askYesNo (51))
+            return current;
+        part->insertPage (controlnumber::pageOf (part->startControl) + 1, {});
+        markEdited();
+        return step.target;
+    };
+
     if (editMode || splitMode == 0)
     {
-        const int target = computeStep (actionId, 0, 4, layout, layout->startControl);
+        const int target = targetOf (0, 4, layout, layout->startControl);
         if (target != layout->startControl)
             showLayout (upperLayoutIndex, target, false, false, false);
     }
@@ -77,14 +46,13 @@ void CConsole::stepView (int actionId)
     {
         if (isUnlocked (getSwitch (lockUpperSwitch)))
         {
-            const int target = computeStep (actionId, 0, splitMode, layout, layout->startControl);
+            const int target = targetOf (0, splitMode, layout, layout->startControl);
             if (target != layout->startControl)
                 showLayout (upperLayoutIndex, target, false, false, false);
         }
         if (isUnlocked (getSwitch (lockLowerSwitch)))
         {
-            const int target =
-                computeStep (actionId, splitMode, 4, getLayout (lowerLayoutIndex), lowerStartControl);
+            const int target = targetOf (splitMode, 4, getLayout (lowerLayoutIndex), lowerStartControl);
             if (target != lowerStartControl)
                 showLayout (lowerLayoutIndex, target, true, false, false);
         }
@@ -141,27 +109,30 @@ void CConsole::goToLastWindow()
 {
     if (editMode)
     {
-        if (editCopy != nullptr && editCopy->startControl != 32 * editCopy->getNumPages() - 31)
-            showLayout (editedLayoutIndex, 32 * editCopy->getNumPages() - 31, false, false, false);
+        if (editCopy == nullptr)
+            return;
+        const int last = windowrule::lastWindowStart (0, 4, editCopy->getNumPages());
+        if (editCopy->startControl != last)
+            showLayout (editedLayoutIndex, last, false, false, false);
         return;
     }
 
     auto* layout = getLayout (upperLayoutIndex);
     if (layout == nullptr)
         return;
-    const int last = 32 * layout->getNumPages() - 31;
     if (splitMode == 0)
     {
+        const int last = windowrule::lastWindowStart (0, 4, layout->getNumPages());
         if (layout->startControl != last)
             showLayout (upperLayoutIndex, last, false, false, false);
         return;
     }
-    const int upperTarget = last + 8 * (4 - splitMode);
+    const int upperTarget = windowrule::lastWindowStart (0, splitMode, layout->getNumPages());
     if (isUnlocked (getSwitch (lockUpperSwitch)) && layout->startControl != upperTarget)
         showLayout (upperLayoutIndex, upperTarget, false, false, false);
     if (auto* lower = getLayout (lowerLayoutIndex))
     {
-        const int lowerTarget = 8 * (splitMode + 4 * lower->getNumPages()) - 31;
+        const int lowerTarget = windowrule::lastWindowStart (splitMode, 4, lower->getNumPages());
         if (isUnlocked (getSwitch (lockLowerSwitch)) && lowerStartControl != lowerTarget)
             showLayout (lowerLayoutIndex, lowerTarget, true, false, false);
     }
@@ -186,7 +157,7 @@ void CConsole::scrollToControl (int n)
     }
     else
     {
-        const int last = 32 * editCopy->getNumPages() - 31;
+        const int last = windowrule::lastWindowStart (0, 4, editCopy->getNumPages());
         q = juce::jmin (p + 8, last);
         while (! isControlVisible (q, n) && q < last)
             q = juce::jmin (q + 8, last);

@@ -1,6 +1,7 @@
 // The console panel on screen: what it draws, and the mouse, keys and drops it takes.
 #include "CConsole.h"
 #include "PanelGeometry.h"
+#include "WindowRule.h"
 
 #include <cstdlib>
 
@@ -56,23 +57,25 @@ void dashedVertical (juce::Graphics& g, int x, int fromY, int toY)
                           1.0f);
 }
 
-// Where a window at start control p meets the next window of the strip: from column `boundary`
-// on (8: nowhere) the Kivos show the next window, left of x. `pageRow` is the row of p in its
-// page and `windowRow` its row counted from the first.
+// Where the window of rows f .. e-1 at start control p meets the next window of the strip: from
+// column `boundary` on (8: nowhere) the Kivos show the next window, left of x. `pageRow` is the
+// row in its page of the window's first row, `nextPageRow` that of the next window's part of it.
 struct WindowBreak
 {
-    explicit WindowBreak (int p)
+    WindowBreak (int p, int f, int e)
     {
-        const int offset = juce::jmax (1, p) - 1;
-        boundary = 8 - offset % 8;
-        windowRow = offset / 8;
-        pageRow = windowRow % 4;
-        x = boundary < 8 ? kivoColumnX[boundary] - 4 : CConsole::panelWidth;
+        p = juce::jmax (1, p);
+        boundary = windowrule::boundaryColumn (p);
+        pageRow = controlnumber::rowInPage (windowrule::controlAt (p, f, e, f, 0));
+        nextPageRow = splitsColumns()
+                          ? controlnumber::rowInPage (windowrule::controlAt (p, f, e, f, boundary))
+                          : pageRow;
+        x = splitsColumns() ? kivoColumnX[boundary] - 4 : CConsole::panelWidth;
     }
 
     bool splitsColumns() const { return boundary < 8; }
 
-    int boundary, windowRow, pageRow, x;
+    int boundary, pageRow, nextPageRow, x;
 };
 
 // Controls that would send nothing, their instrument or parameter missing: crossed out, in both
@@ -150,11 +153,11 @@ void CConsole::paintRunMarkers (juce::Graphics& g) const
         return;
 
     const int right = getWidth();
-    const WindowBreak up (upper->startControl);
     g.setColour (juce::Colours::lightgrey.withAlpha (0.8f));
 
     if (splitMode == 0)
     {
+        const WindowBreak up (upper->startControl, 0, 4);
         if (up.pageRow > 0)
             dashedHorizontal (g, pageLineAbove (4 - up.pageRow), 0, right);
         if (up.splitsColumns())
@@ -168,28 +171,27 @@ void CConsole::paintRunMarkers (juce::Graphics& g) const
 
     // Upper part, rows 0 .. s-1: where its own window's next page starts, and where the page of
     // the next window, shown right of the boundary, starts.
+    const WindowBreak up (upper->startControl, 0, s);
     if (4 - up.pageRow < s)
         dashedHorizontal (g, pageLineAbove (4 - up.pageRow), 0, up.x);
     if (up.splitsColumns())
     {
         dashedVertical (g, up.x, markerTop, lcdY[s] - 30);
-        const int next = (up.windowRow + s) % 4;
-        if (4 - next < s)
-            dashedHorizontal (g, pageLineAbove (4 - next), up.x, right);
+        if (4 - up.nextPageRow < s)
+            dashedHorizontal (g, pageLineAbove (4 - up.nextPageRow), up.x, right);
     }
 
     // Lower part, rows s .. 3, the same way.
     if (getLayout (lowerLayoutIndex) != nullptr)
     {
-        const WindowBreak low (lowerStartControl);
+        const WindowBreak low (lowerStartControl, s, 4);
         if (4 - low.pageRow < 4 - s)
             dashedHorizontal (g, pageLineAbove (s + 4 - low.pageRow), 0, low.x);
         if (low.splitsColumns())
         {
             dashedVertical (g, low.x, lcdY[s] - 30, markerBottom);
-            const int next = (low.windowRow - s + 4) % 4;
-            if (4 - next < 4 - s)
-                dashedHorizontal (g, pageLineAbove (s + 4 - next), low.x, right);
+            if (4 - low.nextPageRow < 4 - s)
+                dashedHorizontal (g, pageLineAbove (s + 4 - low.nextPageRow), low.x, right);
         }
     }
 
@@ -235,7 +237,7 @@ void CConsole::paintEditOverlays (juce::Graphics& g) const
     crossOutUnbound (g, kivos);
 
     // The edit start is always a row's first column, so only a horizontal page line can appear.
-    const WindowBreak view (copy.startControl);
+    const WindowBreak view (copy.startControl, 0, 4);
     if (view.pageRow > 0)
     {
         g.setColour (juce::Colours::lightgrey.withAlpha (0.8f));
@@ -393,7 +395,7 @@ bool CConsole::handleEditKey (const juce::KeyPress& key)
     }
 
     const int current = editCopy->selectedControl;
-    const int last = 32 * editCopy->getNumPages();
+    const int last = controlnumber::lastOfPage (editCopy->getNumPages());
     int target = 0;
     if (code == juce::KeyPress::upKey)
         target = juce::jmax (1, current - 8);

@@ -1,28 +1,44 @@
 #include "WindowRule.h"
 
+#include "layouts/CControl.h"
+
 namespace windowrule
 {
+namespace
+{
+constexpr int columns = controlnumber::perRow;
+} // namespace
+
+int boundaryColumn (int p)
+{
+    return columns - (p - 1) % columns;
+}
+
 int controlAt (int p, int f, int e, int r, int c)
 {
-    const int k = (p - 1) % 8;
-    const int boundary = 8 - k;
-    const int jump = (e - f - 1) * 8;
-    return p + 8 * (r - f) + c + (c >= boundary ? jump : 0);
+    // Right of the boundary the row belongs to the next window, e - f rows further on.
+    const int jump = (e - f - 1) * columns;
+    return p + columns * (r - f) + c + (c >= boundaryColumn (p) ? jump : 0);
 }
 
 bool isControlVisible (int p, int n)
 {
-    const int k = (p - 1) % 8;
-    const int boundary = 8 - k;
-    if (k == 0)
-        return p <= n && n < p + 32;
-
-    for (int i = 0; i < 4; ++i)
+    // Each row shows two runs of consecutive controls, split at the boundary.
+    const int f = 0, e = controlnumber::rowsPerPage;
+    const int boundary = boundaryColumn (p);
+    for (int r = f; r < e; ++r)
     {
-        const int q = p + 8 * i;
-        if ((q <= n && n < q + boundary) || (q + boundary + 24 <= n && n < q + 32))
+        if (controlAt (p, f, e, r, 0) <= n && n <= controlAt (p, f, e, r, boundary - 1))
+            return true;
+        if (boundary < columns && controlAt (p, f, e, r, boundary) <= n &&
+            n <= controlAt (p, f, e, r, columns - 1))
             return true;
     }
     return false;
+}
+
+int lastWindowStart (int f, int e, int pages)
+{
+    return columns * (f + controlnumber::rowsPerPage * pages - e) + 1;
 }
 } // namespace windowrule

@@ -1,12 +1,12 @@
 #include "CDisplayTabComp.h"
 
-#include "EditorParts.h"
+#include "EditorStyle.h"
 #include "console/CConsole.h"
 #include "layouts/CControl.h"
 #include "layouts/CDisplayGroup.h"
 #include "layouts/CLayout.h"
 
-using namespace editorparts;
+using namespace editorstyle;
 
 CDisplayTabComp::CDisplayTabComp (CConsole* consoleToUse) : CTabComp (consoleToUse)
 {

@@ -1,13 +1,13 @@
 #include "CInstrumentTabComp.h"
 
-#include "EditorParts.h"
+#include "EditorStyle.h"
 #include "console/CConsole.h"
 #include "instruments/CInstrumentList.h"
 #include "layouts/CControl.h"
 #include "platform/MidiDevices.h"
 #include "report/Alerts.h"
 
-using namespace editorparts;
+using namespace editorstyle;
 
 namespace
 {

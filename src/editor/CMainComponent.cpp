@@ -1,8 +1,9 @@
 #include "CMainComponent.h"
 
-#include "app/TevVarnok.h"
-#include "app/ZoomControl.h"
+#include "CMainHost.h"
+
 #include "layouts/CLayout.h"
+#include "platform/VersionInfo.h"
 #include "report/Alerts.h"
 #include "settings/CSettingsWindow.h"
 
@@ -15,12 +16,6 @@ const juce::String runText = juce::String::charToString ((juce::juce_wchar) 0x00
 const juce::KeyPress newKey ('n', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress openKey ('o', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress saveKey ('s', juce::ModifierKeys::commandModifier, 0);
-
-juce::File defaultConsoleFile()
-{
-    return theApplication != nullptr ? theApplication->getDataFolder().getChildFile ("main_console.tevc")
-                                     : juce::File();
-}
 
 template <typename T, typename... Args>
 std::unique_ptr<T> createChild (Args&&... args)
@@ -61,7 +56,7 @@ std::unique_ptr<juce::TextButton> createTextButton (const juce::String& text, co
 }
 } // namespace
 
-CMainComponent::CMainComponent (const juce::File& consoleFileToLoad)
+CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* hostToUse) : host (hostToUse)
 {
     console.reset (createChecked<CConsole> (true, this));
     if (console == nullptr)
@@ -71,9 +66,8 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad)
     runWidth = console->getWidth() + 8;
     setSize (runWidth, console->getHeight() + 8);
 
-    const auto file = consoleFileToLoad != juce::File() ? consoleFileToLoad : defaultConsoleFile();
-    if (file != juce::File())
-        console->loadConsole (file);
+    if (consoleFileToLoad != juce::File())
+        console->loadConsole (consoleFileToLoad);
 
     settingsButton = createTextButton ("Settings" + ellipsis, "Adjust Tev Settings");
     if (settingsButton != nullptr)
@@ -463,7 +457,7 @@ bool CMainComponent::settleConsoleFile()
 {
     // While the program ends on a signal nobody answers: the window goes in the application's
     // shutdown, which saves the console file and tells of a failure on standard error.
-    auto endingOnSignal = [] { return theApplication != nullptr && theApplication->isEndingOnSignal(); };
+    auto endingOnSignal = [this] { return host != nullptr && host->isEndingOnSignal(); };
     if (consoleFileSettled)
         return true;
     if (endingOnSignal())
@@ -525,6 +519,23 @@ void CMainComponent::rebindLayouts()
         edited->bindControls (console.get(), false);
     refreshInstrumentTree();
     console->refreshSurface();
+}
+
+int CMainComponent::getDesktopDefaultZoom() const
+{
+    // Without a program to zoom the windows they stay at 100 %.
+    return host != nullptr ? host->getDesktopDefaultZoom() : 100;
+}
+
+bool CMainComponent::zoomFits (int percent) const
+{
+    return host != nullptr && host->zoomFits (*this, percent);
+}
+
+void CMainComponent::applyZoom()
+{
+    if (host != nullptr)
+        host->applyZoom (*this);
 }
 
 void CMainComponent::setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank)
@@ -687,7 +698,7 @@ void CMainComponent::clickSettings()
 {
     if (isSettingsWindowShowing())
         return;
-    std::unique_ptr<CSettingsWindow> window (createChecked<CSettingsWindow> (false, this));
+    std::unique_ptr<CSettingsWindow> window (createChecked<CSettingsWindow> (false, this, this));
     if (window == nullptr)
         return;
     setSettingsWindow (window.get());
@@ -697,12 +708,9 @@ void CMainComponent::clickSettings()
 
 void CMainComponent::clickAbout()
 {
-    juce::String title = "Tev Varnok", text;
-    if (theApplication != nullptr)
-    {
-        title = theApplication->getApplicationName() + " " + theApplication->getApplicationVersion();
-        text = theApplication->getAboutText();
-    }
+    auto& version = CService<CVersionInfo>::get();
+    const juce::String title = "Tev Varnok " + version.getFileVersion();
+    auto text = version.getLegalNotice();
     if (juce::KeyPress::isKeyCurrentlyDown ('t') && juce::KeyPress::isKeyCurrentlyDown ('e') &&
         juce::KeyPress::isKeyCurrentlyDown ('v'))
         text << "\n\nDesigned, built and tested by the Tev Varnok team, with thanks to everyone who "
@@ -785,7 +793,7 @@ bool CMainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
     if (console == nullptr)
         return false;
-    if (handleZoomKey (*this, key))
+    if (host != nullptr && host->handleZoomKey (*this, key))
         return true;
     // The shortcuts follow their buttons: only while those are on screen and usable.
     for (auto [shortcut, button] :

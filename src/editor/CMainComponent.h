@@ -3,6 +3,7 @@
 #include "console/CConsole.h"
 #include "console/CConsoleListener.h"
 #include "editor/CMainTabbedComp.h"
+#include "settings/CSettingsHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,11 +14,13 @@
 class CControl;
 struct CDisplayGroup;
 class CLayout;
+class CMainHost;
 
 // The main window's content: the console and, in edit mode, the layout editor to its right. The
 // console owns the open layouts; this component only mirrors them in its list and combo box.
 class CMainComponent : public juce::Component,
                        public CConsoleListener,
+                       public CSettingsHost,
                        public juce::ListBoxModel,
                        public juce::DragAndDropContainer,
                        public juce::KeyListener,
@@ -25,8 +28,9 @@ class CMainComponent : public juce::Component,
                        public juce::ComboBox::Listener
 {
 public:
-    // An empty file means: the data folder's console file when the application runs, else none.
-    explicit CMainComponent (const juce::File& consoleFileToLoad = {});
+    // The console file is read now and written back at the end; with an empty one there is none.
+    // The host, when there is one, outlives this component.
+    explicit CMainComponent (const juce::File& consoleFileToLoad = {}, CMainHost* host = nullptr);
     ~CMainComponent() override;
 
     // Operations of the console, the main window and the settings.
@@ -43,7 +47,6 @@ public:
     // Whether the window may close: an edited layout is saved or left first, then the console
     // file is saved, a failure asked about (question 57) until it is saved or given up.
     bool canClose();
-    void rebindLayouts();
     void setSelection (CControl* control, CDisplayGroup* group, CDisplayGroup* bank) override;
     void setSelectionFlags (bool canGroup, bool controlSelected) override;
 
@@ -55,7 +58,6 @@ public:
     void showLayoutIndex (int index) override;
     void layoutRenamed (int index) override;
     void switchEditMode (bool edit) override { setEditMode (edit); }
-    void refreshInstrumentTree() override;
 
     // The settings window is registered here while it runs, so that closing waits for it.
     void setSettingsWindow (juce::Component* window) { settingsWindow = window; }
@@ -73,7 +75,14 @@ public:
     };
     const CSelection& getSelection() const { return selection; }
 
-    CConsole* getConsole() const { return console.get(); }
+    // CSettingsHost (refreshInstrumentTree() serves CConsoleListener too).
+    CConsole* getConsole() const override { return console.get(); }
+    void rebindLayouts() override;
+    void refreshInstrumentTree() override;
+    int getDesktopDefaultZoom() const override;
+    bool zoomFits (int percent) const override;
+    void applyZoom() override;
+
     int getRunWidth() const { return runWidth; }
     int getComboLayoutIndex() const { return comboLayoutIndex; }
     int getUntitledCounter() const { return untitledCounter; }
@@ -114,6 +123,7 @@ private:
     bool hasEditorChildren() const;
     bool settleConsoleFile();
 
+    CMainHost* host;
     std::unique_ptr<CConsole> console;
     std::unique_ptr<juce::TextButton> settingsButton, editRunButton, aboutButton;
     std::unique_ptr<juce::ComboBox> layoutCombo;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorParts.h"
+#include "EditorStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +30,7 @@ protected:
     void deleteOwnedChildren() { ownedChildren.clear (true); }
 
     // The look of the tabs' small combo boxes; declared first, so that it outlives them.
-    editorparts::CCompactComboLook comboLook;
+    editorstyle::CCompactComboLook comboLook;
     CConsole* console;
 
 private:

@@ -8,15 +8,31 @@
 // page and in column (n - 1) mod 8.
 namespace controlnumber
 {
-constexpr int perPage = 32, perRow = 8;
+constexpr int perPage = 32, perRow = 8, rowsPerPage = perPage / perRow;
 inline int pageOf (int n)
 {
     return (n - 1) / perPage + 1;
+}
+inline int firstOfPage (int page)
+{
+    return perPage * (page - 1) + 1;
+}
+inline int lastOfPage (int page)
+{
+    return perPage * page;
 }
 inline int rowOf (int n)
 {
     return (n - 1) / perRow;
 } // counted over all pages
+inline int rowInPage (int n)
+{
+    return rowOf (n) % rowsPerPage;
+}
+inline int firstOfRow (int n)
+{
+    return perRow * rowOf (n) + 1;
+}
 inline int columnOf (int n)
 {
     return (n - 1) % perRow;

@@ -1,5 +1,6 @@
 // Reading and writing layout files.
 #include "CLayout.h"
+#include "FormatUpgrade.h"
 
 #include "instruments/CInstrumentList.h"
 #include "instruments/XmlReading.h"
@@ -210,21 +211,12 @@ struct CLayoutReader
         if (control->InstrumentID.isEmpty())
         {
             // Older files name the instrument by manufacturer and device.
-            const auto manufacturer = childText (element, "ManufacturerID").value_or ("");
-            const auto device = childText (element, "DeviceID").value_or ("");
-            if (manufacturer.isNotEmpty() && device.isNotEmpty())
+            if (const auto* instrument = findInstrumentByOlderIDs (
+                    getInstrumentList(), childText (element, "ManufacturerID").value_or (""),
+                    childText (element, "DeviceID").value_or ("")))
             {
-                auto& list = getInstrumentList();
-                for (int i = list.size(); --i >= 0;)
-                {
-                    const auto* instrument = list.getInstrument (i);
-                    if (instrument->ManufacturerID == manufacturer && instrument->DeviceID == device)
-                    {
-                        control->InstrumentID = instrument->InstrumentID;
-                        upgraded = true;
-                        break;
-                    }
-                }
+                control->InstrumentID = instrument->InstrumentID;
+                upgraded = true;
             }
         }
 

@@ -2,9 +2,10 @@
 #include "SettingsText.h"
 
 #include "CFolderChooserField.h"
+#include "CSettingsHost.h"
 #include "CUpdateLink.h"
 
-#include "editor/CMainComponent.h"
+#include "console/CConsole.h"
 #include "report/Alerts.h"
 
 #include <map>
@@ -59,7 +60,7 @@ void CAllInstListBoxModel::listBoxItemDoubleClicked (int row, const juce::MouseE
 
 // ---- The page ----
 
-CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CMainComponent* ownerToUse, int w, int h)
+CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CSettingsHost* ownerToUse, int w, int h)
     : owner (ownerToUse)
 {
     setSize (w, h);

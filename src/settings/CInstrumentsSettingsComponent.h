@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class CMainComponent;
+class CSettingsHost;
 class CInstrumentsSettingsComponent;
 class CFolderChooserField;
 class CUpdateLink;
@@ -38,7 +38,7 @@ class CInstrumentsSettingsComponent : public juce::Component,
                                       public CInstrumentList
 {
 public:
-    CInstrumentsSettingsComponent (CMainComponent* owner, int width, int height);
+    CInstrumentsSettingsComponent (CSettingsHost* owner, int width, int height);
     ~CInstrumentsSettingsComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -66,7 +66,7 @@ public:
     void moveAvailableRow (int row);
     void moveControlledRow (int row);
 
-    CMainComponent* getOwner() const { return owner; }
+    CSettingsHost* getOwner() const { return owner; }
     const juce::SortedSet<int>& getControlled() const { return controlled; }
     const juce::SortedSet<int>& getAvailable() const { return availableModel->items; }
     const juce::String& getDirectory() const { return directory; }
@@ -94,7 +94,7 @@ private:
     juce::SortedSet<int> controlledInProgramList() const;
     void replaceProgramList();
 
-    CMainComponent* owner;
+    CSettingsHost* owner;
     juce::TextLayout introText;
     std::unique_ptr<juce::Label> availableLabel, controlledLabel;
     std::unique_ptr<juce::ArrowButton> removeButton, selectButton;

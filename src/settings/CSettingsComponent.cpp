@@ -7,8 +7,7 @@
 
 #include "report/Alerts.h"
 
-CSettingsComponent::CSettingsComponent (CMainComponent* ownerToUse, int width, int height)
-    : owner (ownerToUse)
+CSettingsComponent::CSettingsComponent (CSettingsHost* ownerToUse, int width, int height) : owner (ownerToUse)
 {
     setSize (width, height);
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CMainComponent;
+class CSettingsHost;
 class CSettingsTabbedComponent;
 
 // The settings window's content: the two tabs, OK and Cancel.
@@ -12,7 +12,7 @@ class CSettingsComponent : public juce::Component, private juce::Button::Listene
 {
 public:
     // width and height are the window's, from which the children are placed.
-    CSettingsComponent (CMainComponent* owner, int width, int height);
+    CSettingsComponent (CSettingsHost* owner, int width, int height);
     ~CSettingsComponent() override;
 
     CSettingsTabbedComponent* getTabs() const { return tabs.get(); }
@@ -25,7 +25,7 @@ public:
 private:
     void close (int result);
 
-    CMainComponent* owner;
+    CSettingsHost* owner;
     std::unique_ptr<CSettingsTabbedComponent> tabs;
     std::unique_ptr<juce::TextButton> okButton;
     std::unique_ptr<juce::TextButton> cancelButton;

@@ -10,7 +10,7 @@ namespace
 const juce::Colour tabColour (173, 216, 230);
 }
 
-CSettingsTabbedComponent::CSettingsTabbedComponent (CMainComponent* ownerToUse, int width, int height)
+CSettingsTabbedComponent::CSettingsTabbedComponent (CSettingsHost* ownerToUse, int width, int height)
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop), owner (ownerToUse)
 {
     setSize (width, height);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CMainComponent;
+class CSettingsHost;
 class CTevSettingsComponent;
 class CInstrumentsSettingsComponent;
 
@@ -16,7 +16,7 @@ public:
     static inline const juce::String tevTabName = "Control Tev";
     static inline const juce::String instrumentsTabName = "Instruments";
 
-    CSettingsTabbedComponent (CMainComponent* owner, int width, int height);
+    CSettingsTabbedComponent (CSettingsHost* owner, int width, int height);
     ~CSettingsTabbedComponent() override;
 
     // The page of that tab, created on the first request; null for any other name.
@@ -30,7 +30,7 @@ public:
 private:
     juce::Rectangle<int> getPageArea (const juce::Component& holder) const;
 
-    CMainComponent* owner;
+    CSettingsHost* owner;
     // The framework shows these holders; each page sits in its holder once it exists.
     juce::Component tevHolder, instrumentsHolder;
     std::unique_ptr<CTevSettingsComponent> tevPage;

@@ -2,7 +2,6 @@
 
 #include "CSettingsComponent.h"
 
-#include "editor/CMainComponent.h"
 #include "platform/ScreenInfo.h"
 #include "report/Alerts.h"
 
@@ -14,7 +13,7 @@ bool hasDisplay()
 }
 } // namespace
 
-CSettingsWindow::CSettingsWindow (CMainComponent* owner)
+CSettingsWindow::CSettingsWindow (CSettingsHost* owner, juce::Component* openedFrom)
     // Without a display there is no desktop to put it on; tests drive it all the same.
     : juce::DialogWindow ("Tev Varnok - Settings", juce::Colour (176, 196, 222), false, hasDisplay())
 {
@@ -29,8 +28,8 @@ CSettingsWindow::CSettingsWindow (CMainComponent* owner)
 
     // Over the window it was opened from, rather than in a corner of the screen.
     if (hasDisplay())
-        if (owner != nullptr)
-            if (auto* top = owner->getTopLevelComponent(); top != nullptr && top->isOnDesktop())
+        if (openedFrom != nullptr)
+            if (auto* top = openedFrom->getTopLevelComponent(); top != nullptr && top->isOnDesktop())
                 centreAroundComponent (top, windowWidth, windowHeight);
 }
 

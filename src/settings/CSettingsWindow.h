@@ -4,8 +4,8 @@
 
 #include <memory>
 
-class CMainComponent;
 class CSettingsComponent;
+class CSettingsHost;
 
 // The modal settings window: the surface's ports and Shift step, the instrument folder and the
 // instruments in use. Nothing changes until OK.
@@ -14,7 +14,8 @@ class CSettingsWindow : public juce::DialogWindow
 public:
     static constexpr int windowWidth = 450, windowHeight = 450;
 
-    explicit CSettingsWindow (CMainComponent* owner);
+    // Shown over the window of `openedFrom`, when there is one on the desktop.
+    CSettingsWindow (CSettingsHost* owner, juce::Component* openedFrom);
     ~CSettingsWindow() override;
 
     CSettingsComponent* getSettingsComponent() const { return settings; }

@@ -1,11 +1,12 @@
 #include "CTevSettingsComponent.h"
 #include "SettingsText.h"
 
-#include "app/Zoom.h"
-#include "app/ZoomControl.h"
-#include "editor/CMainComponent.h"
+#include "CSettingsHost.h"
+
+#include "console/CConsole.h"
 #include "platform/MidiDevices.h"
 #include "report/Alerts.h"
+#include "widgets/Zoom.h"
 
 namespace
 {
@@ -18,16 +19,17 @@ void darken (juce::Component& component)
 }
 
 // Item 1 is the desktop's default, items 2 on the zoom steps in order.
-void fillZoomCombo (juce::ComboBox& combo, const CMainComponent* owner, int chosen)
+void fillZoomCombo (juce::ComboBox& combo, const CSettingsHost* owner, int chosen)
 {
-    combo.addItem (TRANS ("Desktop default") + " (" + juce::String (getDesktopDefaultZoom()) + " %)", 1);
+    const int desktopDefault = owner != nullptr ? owner->getDesktopDefaultZoom() : zoom::smallestPercent;
+    combo.addItem (TRANS ("Desktop default") + " (" + juce::String (desktopDefault) + " %)", 1);
     int id = 2;
     for (const int step : zoom::steps)
     {
         combo.addItem (juce::String (step) + " %", id);
         // A zoom the window would not fit at stays in the list, but cannot be chosen.
         combo.setItemEnabled (id,
-                              step == zoom::smallestPercent || owner == nullptr || zoomFits (*owner, step));
+                              step == zoom::smallestPercent || owner == nullptr || owner->zoomFits (step));
         ++id;
     }
     const int wanted = chosen == 0 ? 0 : zoom::wantedPercent (chosen, 1.0);
@@ -47,7 +49,7 @@ void fillDeviceCombo (juce::ComboBox& combo, const juce::StringArray& names, int
 }
 } // namespace
 
-CTevSettingsComponent::CTevSettingsComponent (CMainComponent* ownerToUse, int w, int h) : owner (ownerToUse)
+CTevSettingsComponent::CTevSettingsComponent (CSettingsHost* ownerToUse, int w, int h) : owner (ownerToUse)
 {
     setSize (w, h);
     introText = layoutSettingsIntro ("Please configure your Control Tev.", w - 8);
@@ -174,7 +176,7 @@ void CTevSettingsComponent::apply()
     if (zoomCombo != nullptr && zoomCombo->getSelectedId() != initialZoomItem && owner != nullptr)
     {
         console->zoomPercent = zoomOfItem (zoomCombo->getSelectedId());
-        applyZoom (*owner);
+        owner->applyZoom();
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CMainComponent;
+class CSettingsHost;
 
 // The "Control Tev" page: the surface's MIDI ports, the step of a shifted Kivo turn and the
 // windows' zoom.
@@ -13,7 +13,7 @@ class CTevSettingsComponent : public juce::Component
 public:
     static constexpr int maxShiftDigits = 5;
 
-    CTevSettingsComponent (CMainComponent* owner, int width, int height);
+    CTevSettingsComponent (CSettingsHost* owner, int width, int height);
     ~CTevSettingsComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -35,7 +35,7 @@ public:
     static int resolveDevice (const juce::ComboBox& combo, const juce::StringArray& namesNow);
 
 private:
-    CMainComponent* owner;
+    CSettingsHost* owner;
     juce::TextLayout introText;
     std::unique_ptr<juce::GroupComponent> midiGroup;
     std::unique_ptr<juce::Label> inLabel, outLabel;

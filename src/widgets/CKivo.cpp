@@ -9,14 +9,15 @@
 
 namespace
 {
-struct RingLedSpec
+// Where each LED of the ring sits on the Kivo, with its name and its picture.
+struct RingLedPlace
 {
     const char* name;
     const char* picture;
     int x, y;
 };
 
-const RingLedSpec ringLedSpecs[] = {
+const RingLedPlace ringLedPlaces[] = {
     { "LED Center", "ring_centre.png", 19, 32 },
     { "LED 0", "ring_00.png", 4, 26 },
     { "LED 1", "ring_01.png", 2, 21 },
@@ -71,7 +72,7 @@ bool ledLit (int style, int k, int p, bool& keep)
 
 CKivo::CKivo (const juce::String& name, int kivoId, int x, int y) : CSwitch (name, kivoId, x, y, 5)
 {
-    for (const auto& entry : ringLedSpecs)
+    for (const auto& entry : ringLedPlaces)
     {
         const auto [data, size] = getWidgetImageData (entry.picture);
         const auto [doubledData, doubledSize] =

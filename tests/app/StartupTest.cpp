@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/ScreenInfo.h"
 #include "platform/VersionInfo.h"
+#include "support/ComponentSearch.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -142,10 +143,7 @@ TEST_F (StartupFixture, MainWindowTitleMinimiseButtonAndCloseGuard)
     EXPECT_EQ (window->getName(), "Tev Varnok - Drums");
 
     // The minimise button sits just left of the close button, at its size.
-    juce::Component* minimise = nullptr;
-    for (auto* child : window->getChildren())
-        if (child->getName() == "Minimize")
-            minimise = child;
+    auto* minimise = findNamed (*window, "Minimize");
     ASSERT_NE (minimise, nullptr);
     auto* close = window->getCloseButton();
     ASSERT_NE (close, nullptr);

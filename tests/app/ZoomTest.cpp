@@ -1,4 +1,4 @@
-#include "app/Zoom.h"
+#include "widgets/Zoom.h"
 #include "app/TevVarnok.h"
 #include "app/ZoomControl.h"
 #include "editor/CMainComponent.h"

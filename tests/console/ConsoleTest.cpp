@@ -37,9 +37,9 @@ TEST (ConsoleModel, AccessorsReturnNoneOutsideTheirRange)
     EXPECT_EQ (console.getKivo (32)->getName(), "Kivo 0x20");
     EXPECT_EQ (console.getKivo (63)->getName(), "Kivo 0x3f");
     EXPECT_EQ (console.getKivo (45)->getPosition(), juce::Point<int> (266, 300));
-    EXPECT_EQ (console.getSwitch (17)->getName(), "Bank Up");
-    EXPECT_EQ (console.getSwitch (17)->mode, 2);
-    EXPECT_EQ (console.getSwitch (8)->mode, 1);
+    EXPECT_EQ (console.getSwitch (CConsole::bankUpSwitch)->getName(), "Bank Up");
+    EXPECT_EQ (console.getSwitch (CConsole::bankUpSwitch)->mode, 2);
+    EXPECT_EQ (console.getSwitch (CConsole::runEditSwitch)->mode, 1);
     EXPECT_EQ (console.getLed (4)->getName(), "Lower Lock LED");
     EXPECT_EQ (console.getLcdLine (3, 1)->getName(), "LCD 3 Lower");
     EXPECT_EQ (console.getLcdLine (1, 1)->getBounds(), juce::Rectangle<int> (27, 263, 378, 13));
@@ -56,7 +56,7 @@ TEST (ConsoleHandshake, EventsWaitForTheSurfaceToIdentifyItself)
     for (int event = 1; event <= 36; ++event)
     {
         const auto before = h.services.alertCodes().size();
-        h.inject ({ 0xB0, 0x00, 0x01 });
+        h.inject (surfacesends::turn (32, 1));
         for (const auto& line : h.sentTo ("Tev"))
             queries += line == "F0 00 00 66 17 00 F7" ? 1 : 0;
         if (h.services.alertCodes().size() != before)
@@ -76,7 +76,7 @@ TEST (ConsoleHandshake, EventsWaitForTheSurfaceToIdentifyItself)
     h.identify();
     EXPECT_EQ (h.console->surfaceIdentity, "01 02 03 04 05 06 07 08 09 0a 0b");
     h.sentTo ("Tev");
-    h.inject ({ 0xB0, 0x00, 0x01 });
+    h.inject (surfacesends::turn (32, 1));
     EXPECT_EQ (h.sentTo ("Keys"), juce::StringArray ("B2 07 01"));
 }
 
@@ -110,27 +110,27 @@ TEST (ConsoleKivos, TurnsClampAndResendAtTheLimits)
     auto* control = layout->findControl (1);
     control->Value = 126;
 
-    h.inject ({ 0xB0, 0x00, 0x03 });
+    h.inject (surfacesends::turn (32, 3));
     EXPECT_EQ (control->Value, 127);
     EXPECT_EQ (h.sentTo ("Keys"), juce::StringArray ("B2 07 7F"));
-    h.inject ({ 0xB0, 0x00, 0x01 });
+    h.inject (surfacesends::turn (32, 1));
     EXPECT_EQ (h.sentTo ("Keys"), juce::StringArray ("B2 07 7F"));
     EXPECT_EQ (h.sentTo ("Tev"), juce::StringArray ({ "B0 20 0B", "B0 20 0B" })); // the ring of each turn
 
     // With Shift held, one detent moves by the console's large step.
-    h.inject ({ 0x90, 0x0D, 0x7F });
-    h.inject ({ 0xB0, 0x00, 0x41 });
+    h.inject (surfacesends::push (CConsole::shiftSwitch, true));
+    h.inject (surfacesends::turn (32, -1));
     EXPECT_EQ (control->Value, 117);
     h.console->megaIncrement = 25;
-    h.inject ({ 0xB0, 0x00, 0x41 });
+    h.inject (surfacesends::turn (32, -1));
     EXPECT_EQ (control->Value, 92);
-    h.inject ({ 0x90, 0x0D, 0x00 });
-    h.inject ({ 0xB0, 0x00, 0x41 });
+    h.inject (surfacesends::push (CConsole::shiftSwitch, false));
+    h.inject (surfacesends::turn (32, -1));
     EXPECT_EQ (control->Value, 91);
 
     // A Kivo without a control does nothing.
     h.sentTo ("Keys");
-    h.inject ({ 0xB0, 0x05, 0x01 });
+    h.inject (surfacesends::turn (37, 1));
     EXPECT_TRUE (h.sentTo ("Keys").isEmpty());
 }
 
@@ -145,16 +145,16 @@ TEST (ConsoleKivos, ShortAndLongPushes)
 
     // A short push returns to the reset value and sends it.
     layout->findControl (3)->Value = 10;
-    h.inject ({ 0x90, 0x22, 0x7F });
-    h.inject ({ 0x90, 0x22, 0x00 });
+    h.inject (surfacesends::push (34, true));
+    h.inject (surfacesends::push (34, false));
     EXPECT_EQ (layout->findControl (3)->Value, 64);
     EXPECT_EQ (h.sentTo ("Keys"), juce::StringArray ("B0 07 40"));
 
     // On/Off toggles between its ends.
     for (const int expected : { 1, 0 })
     {
-        h.inject ({ 0x90, 0x21, 0x7F });
-        h.inject ({ 0x90, 0x21, 0x00 });
+        h.inject (surfacesends::push (33, true));
+        h.inject (surfacesends::push (33, false));
         EXPECT_EQ (layout->findControl (2)->Value, expected);
     }
     EXPECT_EQ (h.sentTo ("Keys"), juce::StringArray ({ "B0 41 01", "B0 41 00" }));
@@ -162,13 +162,13 @@ TEST (ConsoleKivos, ShortAndLongPushes)
     // Held past 600 ms: the state flips, the centre lights, the value shows; the release sends nothing.
     auto* kivo = h.console->getKivo (34);
     h.sentTo ("Tev");
-    h.inject ({ 0x90, 0x22, 0x7F });
+    h.inject (surfacesends::push (34, true));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (900);
     EXPECT_EQ (kivo->state, 2);
     EXPECT_TRUE (kivo->longPressFired);
     EXPECT_TRUE (h.console->isKivoShowingValue (kivo));
     EXPECT_EQ (h.sentTo ("Tev").strings.getFirst(), "B0 22 46"); // switch flag 40, position 6 for 64
-    h.inject ({ 0x90, 0x22, 0x00 });
+    h.inject (surfacesends::push (34, false));
     EXPECT_TRUE (h.sentTo ("Keys").isEmpty());
     EXPECT_FALSE (kivo->longPressFired);
 }
@@ -179,14 +179,14 @@ TEST (ConsoleKivos, MomentaryControlsSendPressAndRelease)
     h.showLayoutXml (keysLayout (controlXml (4, "keys", "pad", 9)));
     h.connect();
 
-    h.inject ({ 0x90, 0x23, 0x7F });
+    h.inject (surfacesends::push (35, true));
     EXPECT_EQ (h.sentTo ("Keys"), juce::StringArray ("90 3C 7F"));
     // Turning while held sends the press part again; turning once released sends nothing.
-    h.inject ({ 0xB0, 0x03, 0x01 });
+    h.inject (surfacesends::turn (35, 1));
     EXPECT_EQ (h.sentTo ("Keys"), juce::StringArray ("90 3C 7F"));
-    h.inject ({ 0x90, 0x23, 0x00 });
+    h.inject (surfacesends::push (35, false));
     EXPECT_EQ (h.sentTo ("Keys"), juce::StringArray ("90 3C 00"));
-    h.inject ({ 0xB0, 0x03, 0x01 });
+    h.inject (surfacesends::turn (35, 1));
     EXPECT_TRUE (h.sentTo ("Keys").isEmpty());
 }
 
@@ -219,8 +219,8 @@ TEST (ConsoleSwitches, SplitCyclesAndLocksExcludeEachOther)
     const char* splitLeds[] = { "90 00 7F", "90 01 7F", "90 02 7F" };
     for (int press = 1; press <= 4; ++press)
     {
-        h.inject ({ 0x90, 0x00, 0x7F });
-        h.inject ({ 0x90, 0x00, 0x00 });
+        h.inject (surfacesends::push (CConsole::splitSwitch, true));
+        h.inject (surfacesends::push (CConsole::splitSwitch, false));
         EXPECT_EQ (h.console->splitMode, press % 4);
         const auto sent = h.sentTo ("Tev");
         for (int led = 0; led < 3; ++led)
@@ -229,23 +229,23 @@ TEST (ConsoleSwitches, SplitCyclesAndLocksExcludeEachOther)
     }
 
     // Locks only work in split mode, and one switches the other off.
-    h.inject ({ 0x90, 0x03, 0x7F });
-    EXPECT_EQ (h.console->getSwitch (3)->state, 0);
-    h.inject ({ 0x90, 0x00, 0x7F });
-    h.inject ({ 0x90, 0x04, 0x7F });
-    h.inject ({ 0x90, 0x04, 0x00 });
+    h.inject (surfacesends::push (CConsole::lockUpperSwitch, true));
+    EXPECT_EQ (h.console->getSwitch (CConsole::lockUpperSwitch)->state, 0);
+    h.inject (surfacesends::push (CConsole::splitSwitch, true));
+    h.inject (surfacesends::push (CConsole::lockLowerSwitch, true));
+    h.inject (surfacesends::push (CConsole::lockLowerSwitch, false));
     h.sentTo ("Tev");
-    h.inject ({ 0x90, 0x03, 0x7F });
-    EXPECT_EQ (h.console->getSwitch (3)->state, 2);
-    EXPECT_EQ (h.console->getSwitch (4)->state, 0);
+    h.inject (surfacesends::push (CConsole::lockUpperSwitch, true));
+    EXPECT_EQ (h.console->getSwitch (CConsole::lockUpperSwitch)->state, 2);
+    EXPECT_EQ (h.console->getSwitch (CConsole::lockLowerSwitch)->state, 0);
     EXPECT_EQ (h.sentTo ("Tev"), juce::StringArray ({ "90 03 7F", "90 04 00" }));
 
     // Back to no split: the lit lock goes out.
     for (int i = 0; i < 3; ++i)
-        h.inject ({ 0x90, 0x00, 0x7F });
+        h.inject (surfacesends::push (CConsole::splitSwitch, true));
     EXPECT_EQ (h.console->splitMode, 0);
-    EXPECT_EQ (h.console->getSwitch (3)->state, 0);
-    EXPECT_EQ (h.console->getLed (3)->state, 0);
+    EXPECT_EQ (h.console->getSwitch (CConsole::lockUpperSwitch)->state, 0);
+    EXPECT_EQ (h.console->getLed (CConsole::lockUpperSwitch)->state, 0);
 }
 
 TEST (ConsoleSwitches, ValueAndNameDisplaysShiftAndRunEdit)
@@ -256,34 +256,34 @@ TEST (ConsoleSwitches, ValueAndNameDisplaysShiftAndRunEdit)
     auto& console = *h.console;
 
     // "Display Values" latches and lights LED 7; "Toggle Values" holds only while pressed.
-    h.inject ({ 0x90, 0x07, 0x7F });
+    h.inject (surfacesends::push (CConsole::displayValuesSwitch, true));
     EXPECT_TRUE (console.showAllValues);
-    EXPECT_EQ (console.getLed (7)->state, 2);
-    h.inject ({ 0x90, 0x07, 0x00 });
+    EXPECT_EQ (console.getLed (CConsole::displayValuesSwitch)->state, 2);
+    h.inject (surfacesends::push (CConsole::displayValuesSwitch, false));
     EXPECT_TRUE (console.showAllValues);
-    h.inject ({ 0x90, 0x07, 0x7F });
+    h.inject (surfacesends::push (CConsole::displayValuesSwitch, true));
     EXPECT_FALSE (console.showAllValues);
-    h.inject ({ 0x90, 0x0F, 0x7F });
+    h.inject (surfacesends::push (CConsole::toggleValuesSwitch, true));
     EXPECT_TRUE (console.showAllValues);
-    h.inject ({ 0x90, 0x0F, 0x00 });
+    h.inject (surfacesends::push (CConsole::toggleValuesSwitch, false));
     EXPECT_FALSE (console.showAllValues);
 
-    h.inject ({ 0x90, 0x0E, 0x7F });
+    h.inject (surfacesends::push (CConsole::toggleNamesSwitch, true));
     EXPECT_TRUE (console.showCaptions);
-    h.inject ({ 0x90, 0x0E, 0x00 });
+    h.inject (surfacesends::push (CConsole::toggleNamesSwitch, false));
     EXPECT_FALSE (console.showCaptions);
 
-    // The empty slots do nothing; 16 only keeps its own state.
-    h.inject ({ 0x90, 0x05, 0x7F });
-    EXPECT_EQ (console.getSwitch (5)->state, 0);
-    h.inject ({ 0x90, 0x10, 0x7F });
-    EXPECT_EQ (console.getSwitch (16)->state, 2);
+    // The unnamed switches: Marker does nothing, Cmd/Alt only keeps its own state.
+    h.inject (surfacesends::push (CConsole::markerSwitch, true));
+    EXPECT_EQ (console.getSwitch (CConsole::markerSwitch)->state, 0);
+    h.inject (surfacesends::push (CConsole::cmdAltSwitch, true));
+    EXPECT_EQ (console.getSwitch (CConsole::cmdAltSwitch)->state, 2);
 
-    h.inject ({ 0x90, 0x08, 0x7F });
-    h.inject ({ 0x90, 0x08, 0x00 });
-    h.inject ({ 0x90, 0x08, 0x7F });
+    h.inject (surfacesends::push (CConsole::runEditSwitch, true));
+    h.inject (surfacesends::push (CConsole::runEditSwitch, false));
+    h.inject (surfacesends::push (CConsole::runEditSwitch, true));
     EXPECT_EQ (h.listener.editSwitches, (std::vector<bool> { true, false }));
-    EXPECT_EQ (console.getLed (8)->state, 0);
+    EXPECT_EQ (console.getLed (CConsole::runEditSwitch)->state, 0);
 }
 
 TEST (ConsoleNavigation, BanksPagesColumnsAndLayouts)
@@ -298,28 +298,26 @@ TEST (ConsoleNavigation, BanksPagesColumnsAndLayouts)
     h.connect();
     ASSERT_EQ (layout->getNumPages(), 3);
 
-    auto press = [&h] (int id)
-    {
-        h.inject ({ 0x90, id, 0x7F });
-        h.inject ({ 0x90, id, 0x00 });
-    };
-
     const std::pair<int, int> steps[] = {
-        { 20, 33 }, { 20, 65 }, { 20, 65 }, { 17, 57 }, { 18, 65 }, { 19, 33 },
-        { 11, 8 },  { 12, 33 }, { 11, 8 },  { 11, 7 },  { 19, 1 },
+        { CConsole::nextPageSwitch, 33 },    { CConsole::nextPageSwitch, 65 },
+        { CConsole::nextPageSwitch, 65 },    { CConsole::bankUpSwitch, 57 },
+        { CConsole::bankDownSwitch, 65 },    { CConsole::previousPageSwitch, 33 },
+        { CConsole::paramLeftSwitch, 8 },    { CConsole::paramRightSwitch, 33 },
+        { CConsole::paramLeftSwitch, 8 },    { CConsole::paramLeftSwitch, 7 },
+        { CConsole::previousPageSwitch, 1 },
     };
     for (const auto& [id, start] : steps)
     {
-        press (id);
+        h.pressAndRelease (id);
         EXPECT_EQ (layout->startControl, start) << "after switch " << id;
     }
     EXPECT_EQ (h.console->getKivo (32)->control, layout->findControl (1));
 
     // Layout Right wraps around; each layout keeps its own start.
-    press (20);
-    press (10);
+    h.pressAndRelease (CConsole::nextPageSwitch);
+    h.pressAndRelease (CConsole::layoutRightSwitch);
     EXPECT_EQ (h.console->upperLayoutIndex, 1);
-    press (10);
+    h.pressAndRelease (CConsole::layoutRightSwitch);
     EXPECT_EQ (h.console->upperLayoutIndex, 0);
     EXPECT_EQ (layout->startControl, 33);
     EXPECT_EQ (h.listener.indexes, (std::vector<int> { 1, 0 }));
@@ -334,17 +332,18 @@ TEST (ConsoleNavigation, SplitPartsMoveApartAndLocksHoldThem)
     auto* layout = h.showLayoutXml (keysLayout (controls), "two.tevl");
     h.connect();
 
-    h.inject ({ 0x90, 0x00, 0x7F }); // split 1/3: one upper row, the same layout below
+    // Split 1/3: one upper row, the same layout below.
+    h.inject (surfacesends::push (CConsole::splitSwitch, true));
     ASSERT_EQ (h.console->splitMode, 1);
     EXPECT_EQ (h.console->lowerLayoutIndex, 0);
     EXPECT_EQ (h.console->getKivoAt (1, 0)->control, layout->findControl (1));
 
-    h.inject ({ 0x90, 0x14, 0x7F }); // Next Page
+    h.inject (surfacesends::push (CConsole::nextPageSwitch, true));
     EXPECT_EQ (layout->startControl, 9);
     EXPECT_EQ (h.console->lowerStartControl, 25);
 
-    h.inject ({ 0x90, 0x04, 0x7F }); // Lock Lower
-    h.inject ({ 0x90, 0x14, 0x7F });
+    h.inject (surfacesends::push (CConsole::lockLowerSwitch, true));
+    h.inject (surfacesends::push (CConsole::nextPageSwitch, true));
     EXPECT_EQ (layout->startControl, 17);
     EXPECT_EQ (h.console->lowerStartControl, 25);
 }

@@ -265,7 +265,7 @@ TEST (EditClipboard, CopyPasteCutAndDeleteByKeys)
     for (int n = 6; n <= 8; ++n)
         h.console->selectControl (h.console->getKivoForControl (n), false, true, false);
     EXPECT_TRUE (key ('c'));
-    EXPECT_EQ (h.console->clipboardOrigin, 5);
+    EXPECT_EQ (CConsoleTestAccess::clipboardOrigin (*h.console), 5);
     h.console->selectControl (h.console->getKivoForControl (20), true, false, false);
     EXPECT_TRUE (key ('v'));
     EXPECT_EQ (h.records(), (std::set<int> { 5, 7, 8, 20, 22, 23 }));
@@ -314,7 +314,7 @@ TEST (EditClipboard, NothingHappensOutsideEditModeOrWithoutASelection)
 {
     CEditHarness h ({ 1, 2 });
     h.console->copySelection(); // nothing selected
-    EXPECT_EQ (h.console->clipboardOrigin, 0);
+    EXPECT_EQ (CConsoleTestAccess::clipboardOrigin (*h.console), 0);
     h.console->pasteClipboard();
     EXPECT_EQ (h.records(), (std::set<int> { 1, 2 }));
     EXPECT_FALSE (h.console->editCopyModified);
@@ -405,6 +405,46 @@ TEST (EditPages, InsertDeleteClearAndRename)
     }
 }
 
+TEST (EditPages, SteppingPastTheLastPageOffersOneOnlyInEditMode)
+{
+    // Run mode stops at the last window without asking.
+    {
+        CConsoleHarness h;
+        juce::String controls;
+        for (int n = 1; n <= 96; ++n)
+            controls += controlXml (n, "keys", "vol");
+        auto* layout = h.showLayoutXml (layoutXml (controls), "three.tevl");
+        h.console->showLayout (0, 61, false, false, false);
+        h.console->pressSwitch (CConsole::bankDownSwitch, true);
+        EXPECT_EQ (layout->startControl, 65);
+        h.console->pressSwitch (CConsole::nextPageSwitch, true);
+        EXPECT_EQ (layout->startControl, 65);
+        EXPECT_TRUE (h.services.alertCodes().empty());
+    }
+    // The editor asks 51: declined, the view stays; accepted, a page follows the current one and
+    // the view goes on to it.
+    {
+        CEditHarness h ({ 1, 70 });
+        h.console->showLayout (0, 65, false, false, false);
+        h.services.presenter.answerAlert (0);
+        h.console->pressSwitch (CConsole::nextPageSwitch, true);
+        h.console->pressSwitch (CConsole::nextPageSwitch, false);
+        EXPECT_EQ (h.services.alertCodes(), std::vector<int> { 51 });
+        EXPECT_EQ (h.copy().getNumPages(), 3);
+        EXPECT_EQ (h.copy().startControl, 65);
+        EXPECT_FALSE (h.console->editCopyModified);
+
+        h.services.presenter.clear();
+        h.services.presenter.answerAlert (1);
+        h.console->pressSwitch (CConsole::nextPageSwitch, true);
+        EXPECT_EQ (h.services.alertCodes(), std::vector<int> { 51 });
+        EXPECT_EQ (h.copy().pageNames, juce::StringArray ({ "P1", "P2", "P3", "Page 4" }));
+        EXPECT_EQ (h.records(), (std::set<int> { 1, 70 }));
+        EXPECT_EQ (h.copy().startControl, 97);
+        EXPECT_TRUE (h.console->editCopyModified);
+    }
+}
+
 TEST (EditGroups, BanksPlainGroupsAndSelectingThem)
 {
     CEditHarness h ({ 10, 11, 12 });
@@ -469,7 +509,7 @@ TEST (EditSurface, APushOrTurnOnTheSurfaceSelectsItsControl)
     h.connect();
     h.copy().selection.addToSelection (9);
     // Kivo 35 (the fourth of the first row) pushed, then Kivo 40 turned.
-    h.inject ({ 0x90, 0x23, 0x7F });
+    h.inject (surfacesends::push (35, true));
     EXPECT_EQ (h.selection(), std::set<int> { 4 });
     EXPECT_EQ (h.copy().selectedControl, 4);
     EXPECT_TRUE (h.sentTo ("Keys").isEmpty()) << "edit mode sends nothing to the instrument";

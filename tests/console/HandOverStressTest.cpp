@@ -21,7 +21,8 @@ TEST (ConsoleHandOver, FloodWhilePortsReopenAndTheConsoleCloses)
             {
                 for (int i = 0; ! stop; ++i)
                 {
-                    h.devices.inject ("Tev", juce::MidiMessage (0xB0, 0x00, (i % 2) == 0 ? 0x01 : 0x41));
+                    h.devices.inject ("Tev",
+                                      surfacesends::turn (CConsole::firstKivoId, (i % 2) == 0 ? 1 : -1));
                     if (i % 64 == 63)
                         h.devices.waitUntilDelivered (200); // keeps the queue short, not the console busy
                 }
@@ -60,7 +61,7 @@ TEST (ConsoleHandOver, EventsAreHandledOneAtATimeInArrivalOrder)
         const int delta = i % 2 == 0 ? 3 : -2;
         value = juce::jlimit (0, 127, value + delta);
         expected.push_back (value);
-        h.devices.inject ("Tev", juce::MidiMessage (0xB0, 0x00, delta > 0 ? delta : 0x40 | -delta));
+        h.devices.inject ("Tev", surfacesends::turn (CConsole::firstKivoId, delta));
     }
     ASSERT_TRUE (h.devices.waitUntilDelivered (20000));
 

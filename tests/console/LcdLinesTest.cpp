@@ -124,3 +124,49 @@ TEST (LcdLines, TheSurfaceGetsSevenBitText)
     EXPECT_TRUE (sent[0].startsWith ("F0 00 00 66 17 30 00 20 20 42 3F 73 73 20")) << sent[0]; // "  B?ss "
     EXPECT_EQ (sent[0].length(), (8 + 55) * 3 - 1);
 }
+
+// The name line's groups must cover the cells of the controls the Kivos below actually show, in
+// every split and from every start: the banks of the odd rows cover their cells, so exactly the
+// cells whose Kivo holds a control of an even row show its name.
+TEST (LcdLines, GroupsCoverTheCellsOfTheControlsTheKivosShow)
+{
+    const struct
+    {
+        int split, upperStart, lowerStart;
+    } views[] = {
+        { 0, 1, 0 }, { 0, 3, 0 }, { 0, 8, 0 },   { 0, 42, 0 }, { 1, 1, 17 },
+        { 1, 5, 3 }, { 2, 3, 6 }, { 2, 33, 41 }, { 3, 19, 2 }, { 3, 2, 60 },
+    };
+
+    CConsoleHarness h;
+    juce::String controls, banks;
+    for (int n = 1; n <= 96; ++n)
+        controls += named (n, "vol", "X", "");
+    for (int row = 1; row < 12; row += 2)
+        banks += group (8 * row + 1, 8, "-", false, false);
+    h.showLayoutXml (layoutXml (controls + "<DisplayGroups>" + banks + "</DisplayGroups>"), "upper.tevl");
+    h.showLayoutXml (layoutXml (controls + "<DisplayGroups>" + banks + "</DisplayGroups>"), "lower.tevl");
+    auto& console = *h.console;
+
+    const int cellStart[] = { 0, 7, 14, 21, 28, 35, 42, 49, 55 };
+    for (const auto& v : views)
+    {
+        console.splitMode = v.split;
+        console.lowerLayoutIndex = v.split > 0 ? 1 : -1;
+        console.lowerStartControl = v.lowerStart;
+        console.showLayout (0, v.upperStart, false, false, false);
+        console.applySplitMode (true);
+        for (int row = 0; row < 4; ++row)
+        {
+            const auto line = console.composeLcdLine (row, 0);
+            for (int column = 0; column < 8; ++column)
+            {
+                const auto* control = console.getKivoAt (row, column)->control;
+                const bool named = control != nullptr && controlnumber::rowOf (control->ControlID) % 2 == 0;
+                EXPECT_EQ (line.substring (cellStart[column], cellStart[column + 1]).contains ("X"), named)
+                    << "split " << v.split << " from " << v.upperStart << "/" << v.lowerStart << ", row "
+                    << row << " column " << column << ": " << line;
+            }
+        }
+    }
+}

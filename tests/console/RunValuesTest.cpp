@@ -70,7 +70,7 @@ struct CRunValuesHarness : public CConsoleHarness
         for (int left = delta; left != 0;)
         {
             const int step = juce::jlimit (-15, 15, left);
-            inject ({ 0xB0, index, step < 0 ? 0x40 | -step : step });
+            inject (surfacesends::turn (CConsole::firstKivoId + index, step));
             left -= step;
         }
     }

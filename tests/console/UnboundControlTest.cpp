@@ -23,13 +23,16 @@ juce::String fixtureText()
 }
 
 // The definition that was missing, with the parameter control 3 names.
-const char* const lostDefinition = R"(<InstrumentDefinition>
-    <InstrumentID>lost</InstrumentID><ManufacturerName>Back</ManufacturerName>
-    <ManufacturerID>m3</ManufacturerID><DeviceName>Lost</DeviceName><DeviceID>d3</DeviceID>
-    <MaskList><Mask><Name>data</Name><Source>Data</Source><Byte>3</Byte><Bit>7</Bit><Size>7</Size><SourceBit>7</SourceBit></Mask></MaskList>
-    <ParamTable><Param mask="data"><ParamID>cutoff</ParamID><FunctionName>Cutoff</FunctionName><Message>B0 4A 00</Message><ValueRangeMax>100</ValueRangeMax></Param>
-      <Param toggle="momentary"><ParamID>pad</ParamID><FunctionName>Pad</FunctionName><Message>90 3C 7F 90 3C 00</Message><ValueRangeMax>127</ValueRangeMax></Param></ParamTable>
-    </InstrumentDefinition>)";
+const juce::String lostDefinition =
+    CDefinitionXml()
+        .id ("lost")
+        .manufacturer ("Back", "m3")
+        .device ("Lost", "d3")
+        .add (
+            R"(<MaskList><Mask><Name>data</Name><Source>Data</Source><Byte>3</Byte><Bit>7</Bit><Size>7</Size><SourceBit>7</SourceBit></Mask></MaskList>)")
+        .parameters (
+            R"(<Param mask="data"><ParamID>cutoff</ParamID><FunctionName>Cutoff</FunctionName><Message>B0 4A 00</Message><ValueRangeMax>100</ValueRangeMax></Param>
+      <Param toggle="momentary"><ParamID>pad</ParamID><FunctionName>Pad</FunctionName><Message>90 3C 7F 90 3C 00</Message><ValueRangeMax>127</ValueRangeMax></Param>)");
 
 // The definition appears in the folder and every layout is bound again, as the main component
 // does once the instruments folder changed; its instrument plays on that port.
@@ -277,7 +280,7 @@ TEST (UnboundRebind, AControlBindsOnceItsDefinitionIsThereAndSends)
     auto* control = layout->findControl (3);
 
     // Unbound, a turn of its Kivo (the third of row 0) changes nothing.
-    h.inject ({ 0xB0, 0x02, 0x01 });
+    h.inject (surfacesends::turn (34, 1));
     EXPECT_EQ (control->Value, 77);
 
     makeLostAvailable (h, *layout, lostPort);
@@ -295,7 +298,7 @@ TEST (UnboundRebind, AControlBindsOnceItsDefinitionIsThereAndSends)
 
     // One step of 2 from 77.
     h.sentTo ("Lost");
-    h.inject ({ 0xB0, 0x02, 0x01 });
+    h.inject (surfacesends::turn (34, 1));
     EXPECT_EQ (h.sentTo ("Lost"), juce::StringArray ("B0 4A 4F"));
 }
 
@@ -310,9 +313,9 @@ TEST (UnboundRebind, AMomentaryParameterFoundLaterIsPlayedMomentarily)
     ASSERT_TRUE (layout->findControl (1)->isBound());
 
     h.sentTo ("Lost");
-    h.inject ({ 0x90, 0x20, 0x7F });
+    h.inject (surfacesends::push (32, true));
     EXPECT_EQ (h.sentTo ("Lost"), juce::StringArray ("90 3C 7F"));
-    h.inject ({ 0x90, 0x20, 0x00 });
+    h.inject (surfacesends::push (32, false));
     EXPECT_EQ (h.sentTo ("Lost"), juce::StringArray ("90 3C 00"));
 }
 
@@ -333,13 +336,9 @@ TEST (UnboundRebind, AControlThatLostItsDefinitionBindsAsItsSavedFileWould)
     EXPECT_FALSE (layout.findControl (1)->isBound());
     ASSERT_TRUE (layout.save (harness.temp.child ("saved.tevl")));
 
-    harness.write ("changed/synth.tevi", R"(<InstrumentDefinition>
-        <InstrumentID>synth</InstrumentID><ManufacturerName>Maker</ManufacturerName>
-        <ManufacturerID>m1</ManufacturerID><DeviceName>Synth</DeviceName><DeviceID>d1</DeviceID>
-        <ParamTable>
+    harness.write ("changed/synth.tevi", CLayoutHarness::synthIdentity().parameters (R"(
           <Param><ParamID>vol</ParamID><FunctionName>Volume</FunctionName><ValueRangeMin>10</ValueRangeMin><ValueRangeMax>73</ValueRangeMax></Param>
-          <Param><ParamID>hold</ParamID><FunctionName>Hold</FunctionName><ValueRangeMax>9</ValueRangeMax></Param>
-        </ParamTable></InstrumentDefinition>)");
+          <Param><ParamID>hold</ParamID><FunctionName>Hold</FunctionName><ValueRangeMax>9</ValueRangeMax></Param>)"));
     harness.list.loadFromFolder (harness.temp.child ("changed"));
     layout.bindControls (nullptr, false);
 

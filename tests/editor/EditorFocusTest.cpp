@@ -2,6 +2,7 @@
 // show in answer; a click on the layout list or the layout box hands them back to the panel, and
 // so they are there again when a box has closed.
 #include "editor/CMainComponent.h"
+#include "support/ComponentSearch.h"
 #include "support/DesktopMouse.h"
 #include "support/LayoutTestSupport.h"
 
@@ -47,19 +48,6 @@ TEST (EditorFocus, SelectingKivosKeepsTheKeysOnThePanel)
 
 namespace
 {
-template <typename T>
-T* findNamed (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* typed = dynamic_cast<T*> (child); typed != nullptr && child->getName() == name)
-            return typed;
-        if (auto* found = findNamed<T> (*child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 juce::String nameOf (juce::Component* component)
 {
     return component != nullptr ? component->getName() : juce::String ("nothing");

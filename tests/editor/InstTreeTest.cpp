@@ -1,4 +1,4 @@
-#include "TabsTestSupport.h"
+#include "support/TabsTestSupport.h"
 
 namespace
 {
@@ -84,11 +84,13 @@ TEST (InstTree, GlobalsHoldEveryGlobalInstrument)
 {
     CTabsEditHarness h;
     // A second global instrument.
-    h.write ("instruments/gm2.tevi", juce::String (R"(<InstrumentDefinition global="true">
-        <InstrumentID>gm-other</InstrumentID><ManufacturerName>Other</ManufacturerName>
-        <ManufacturerID>o</ManufacturerID><DeviceName>GM2</DeviceName><DeviceID>o2</DeviceID>
-        <ParamTable><Param><ParamID>p</ParamID><FunctionName>P</FunctionName></Param></ParamTable>
-        </InstrumentDefinition>)"));
+    h.write ("instruments/gm2.tevi",
+             CDefinitionXml()
+                 .id ("gm-other")
+                 .manufacturer ("Other", "o")
+                 .device ("GM2", "o2")
+                 .global()
+                 .parameters ("<Param><ParamID>p</ParamID><FunctionName>P</FunctionName></Param>"));
     h.list.loadFromFolder (h.temp.child ("instruments"));
     h.edit (controlXml (1, "synth", "vol"));
     CInstrumentTabComp tab (h.console.get());

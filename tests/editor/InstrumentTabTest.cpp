@@ -1,4 +1,4 @@
-#include "TabsTestSupport.h"
+#include "support/TabsTestSupport.h"
 
 namespace
 {

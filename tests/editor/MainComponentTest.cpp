@@ -1,5 +1,7 @@
 #include "editor/CMainComponent.h"
+#include "platform/VersionInfo.h"
 #include "platform/VirtualMidiBackend.h"
+#include "support/ComponentSearch.h"
 #include "support/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +9,6 @@
 namespace
 {
 const juce::String ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
-
-template <typename T = juce::Component>
-T* findChild (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            if (auto* typed = dynamic_cast<T*> (child))
-                return typed;
-        if (auto* found = findChild<T> (*child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // A main component on the virtual MIDI backend, with layout files of the "synth" instrument.
 struct CMainHarness : public CLayoutHarness
@@ -51,10 +39,7 @@ struct CMainHarness : public CLayoutHarness
     template <typename T = juce::Component>
     T& child (const juce::String& name)
     {
-        auto* found = findChild<T> (*main, name);
-        if (found == nullptr)
-            ADD_FAILURE() << "no child " << name;
-        return *found;
+        return requireNamed<T> (*main, name);
     }
 
     juce::ListBox& list() { return child<juce::ListBox> ("Layout List"); }
@@ -454,6 +439,23 @@ TEST (MainComponent, AboutBoxShowsNoIcon)
     const auto& alert = h.services.presenter.getCalls().front().alert;
     EXPECT_EQ (alert.icon, CAlertIcon::none);
     EXPECT_TRUE (alert.title.startsWith ("Tev Varnok"));
+}
+
+TEST (MainComponent, AboutBoxTellsTheVersionSourcesTexts)
+{
+    struct CFixedVersionInfo : public CVersionInfo
+    {
+        juce::String getFileVersion() override { return "9.8 rc7"; }
+        juce::String getLegalNotice() override { return "(c) test"; }
+    } fixed;
+    ScopedVersionInfo scoped (fixed);
+    CMainHarness h;
+    h.make();
+    h.click ("About" + ellipsis);
+    ASSERT_EQ (h.services.presenter.getCalls().size(), 1u);
+    const auto& alert = h.services.presenter.getCalls().front().alert;
+    EXPECT_EQ (alert.title, "Tev Varnok 9.8 rc7");
+    EXPECT_EQ (alert.text, "(c) test");
 }
 
 TEST (MainComponent, TheConsoleFileKeepsTheOpenLayouts)

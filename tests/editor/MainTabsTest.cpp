@@ -1,6 +1,6 @@
-#include "TabsTestSupport.h"
 #include "editor/CMainComponent.h"
 #include "editor/CMainTabbedComp.h"
+#include "support/TabsTestSupport.h"
 
 namespace
 {
@@ -28,10 +28,7 @@ struct CTabsHarness : public CTabsEditHarness
     template <typename T = juce::Component>
     T& inDisplay (const juce::String& name)
     {
-        auto* found = findNamed<T> (*tabs->getDisplayTab(), name);
-        if (found == nullptr)
-            ADD_FAILURE() << "no child " << name;
-        return *found;
+        return requireNamed<T> (*tabs->getDisplayTab(), name);
     }
     juce::TextEditor& inAssignments (const juce::String& name)
     {

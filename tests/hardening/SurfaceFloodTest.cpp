@@ -6,6 +6,7 @@
 #include "editor/CMainComponent.h"
 #include "settings/CTevSettingsComponent.h"
 #include "support/ConsoleTestSupport.h"
+#include "surface/SurfaceSends.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,7 @@ juce::MidiMessage turnNumber (int n)
 {
     const int kivo = n % 32;
     const int stepIndex = (n / 32) % 30;
-    const int value = stepIndex < 15 ? stepIndex + 1 : 0x40 | (stepIndex - 14);
-    return juce::MidiMessage (0xB0, kivo, value);
+    return surfacesends::turn (32 + kivo, stepIndex < 15 ? stepIndex + 1 : 14 - stepIndex);
 }
 
 int sequenceOf (const SurfaceEvent& event)
@@ -114,16 +114,11 @@ FloodFigures runFlood()
     }
 
     // The surface answers every identity query on the port the console listens to.
-    const juce::uint8 reply[] = {
-        0xF0, 0x00, 0x00, 0x66, 0x17, 0x01, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xF7
-    };
     h.devices.setSendObserver (
         [&] (const CVirtualMidiBackend::CSentMessage& sent)
         {
-            const auto* bytes = sent.message.getRawData();
-            if (sent.outputName == "Tev" && sent.message.getRawDataSize() == 7 && bytes[5] == 0x00)
-                h.devices.inject (console->getSurfaceInputIndex(),
-                                  juce::MidiMessage (reply, (int) sizeof (reply)));
+            if (sent.outputName == "Tev" && surfacesends::isSurfaceQuery (sent.message))
+                h.devices.inject (console->getSurfaceInputIndex(), surfacesends::queryReply());
         });
     console->openSurfaceInput (0);
     console->openSurfaceOutput (0);

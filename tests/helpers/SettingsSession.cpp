@@ -7,10 +7,12 @@
 // Closing the window tears the main component down, which saves the console file; then
 // FOLDER/report.txt lists the surface's identity query, the inputs still started before the
 // teardown and every message sent, one "sent OUTPUT HEX" line each.
+#include "app/CAppMainHost.h"
 #include "app/CLookAndFeel.h"
 #include "editor/CMainComponent.h"
 #include "instruments/CInstrumentList.h"
 #include "platform/VirtualMidiBackend.h"
+#include "support/InstrumentTestSupport.h"
 #include "surface/TevTranslator.h"
 
 #include <iostream>
@@ -20,11 +22,12 @@ namespace
 juce::String definition (const juce::String& id, const juce::String& maker, const juce::String& device,
                          bool global = false)
 {
-    return juce::String ("<InstrumentDefinition") + (global ? " global=\"true\"" : "") + "><InstrumentID>" +
-           id + "</InstrumentID><ManufacturerName>" + maker + "</ManufacturerName><ManufacturerID>" + maker +
-           "</ManufacturerID><DeviceName>" + device + "</DeviceName><DeviceID>" + device +
-           "</DeviceID><ParamTable><Param><ParamID>vol</ParamID><FunctionName>Volume</FunctionName>"
-           "<ValueRangeMax>127</ValueRangeMax></Param></ParamTable></InstrumentDefinition>";
+    CDefinitionXml xml;
+    xml.id (id)
+        .manufacturer (maker, maker)
+        .device (device, device)
+        .parameters (parameterXml ("vol", "Volume", 127));
+    return global ? xml.global().text() : xml.text();
 }
 
 void prepare (const juce::File& folder)
@@ -59,7 +62,7 @@ public:
     {
         setUsingNativeTitleBar (false);
         setResizable (false, false);
-        main = new CMainComponent (consoleFile);
+        main = new CMainComponent (consoleFile, &host);
         setContentOwned (main, true);
         setTopLeftPosition (100, 20);
         setVisible (true);
@@ -74,6 +77,7 @@ public:
     // The layout shown is not this window's business: the title stays what the checks look for.
     void setName (const juce::String&) override {}
 
+    CAppMainHost host; // the program's zoom, as the settings' zoom choice offers it
     CMainComponent* main;
 };
 } // namespace

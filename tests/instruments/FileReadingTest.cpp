@@ -177,10 +177,10 @@ TEST (FileReading, PermissionBitsThatStopTheUserGiveTheSameReport)
 TEST (FileReading, FoldersOfTheDefinitionsThatMayNotBeListedAreNamedInOneAlert)
 {
     CDefinitionHarness harness;
-    harness.write ("defs/top.tevi", definition ("", "").replace (">test<", ">top<"));
-    harness.write ("defs/closed/hidden.tevi", definition ("").replace (">test<", ">hidden<"));
-    harness.write ("defs/open/fine.tevi", definition ("").replace (">test<", ">fine<"));
-    harness.write ("defs/open/shut/deep.tevi", definition ("").replace (">test<", ">deep<"));
+    harness.write ("defs/top.tevi", CDefinitionXml().id ("top"));
+    harness.write ("defs/closed/hidden.tevi", CDefinitionXml().id ("hidden"));
+    harness.write ("defs/open/fine.tevi", CDefinitionXml().id ("fine"));
+    harness.write ("defs/open/shut/deep.tevi", CDefinitionXml().id ("deep"));
     const auto closed = harness.temp.child ("defs/closed");
     const auto shut = harness.temp.child ("defs/open/shut");
 

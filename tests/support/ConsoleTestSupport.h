@@ -3,6 +3,7 @@
 #include "console/CConsole.h"
 #include "platform/VirtualMidiBackend.h"
 #include "support/LayoutTestSupport.h"
+#include "surface/SurfaceSends.h"
 #include "widgets/LcdFont.h"
 
 #include <map>
@@ -72,6 +73,12 @@ struct CRecordingListener : public CConsoleListener
     int ensureCalls = 0;
 };
 
+// What the console keeps to itself, for tests to look at.
+struct CConsoleTestAccess
+{
+    static int clipboardOrigin (const CConsole& console) { return console.clipboardOrigin; }
+};
+
 // A console on the virtual backend: the surface on ports "Tev", an instrument "keys" on "Keys".
 struct CConsoleHarness : public CLayoutHarness
 {
@@ -124,19 +131,20 @@ struct CConsoleHarness : public CLayoutHarness
         sentTo ("Keys");
     }
 
-    void identify()
+    void identify() { inject (surfacesends::queryReply()); }
+
+    // The surface sends this message; returns once the console has handled it.
+    void inject (const juce::MidiMessage& message)
     {
-        inject ({ 0xF0, 0x00, 0x00, 0x66, 0x17, 0x01, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xF7 });
+        devices.inject ("Tev", message);
+        devices.waitUntilDelivered (10000);
     }
 
-    // The surface sends these bytes; returns once the console has handled them.
-    void inject (std::initializer_list<int> bytes)
+    // The surface's switch or Kivo id pressed, then released.
+    void pressAndRelease (int id)
     {
-        juce::MemoryBlock data;
-        for (int b : bytes)
-            data.append (&b, 1);
-        devices.inject ("Tev", juce::MidiMessage (data.getData(), (int) data.getSize()));
-        devices.waitUntilDelivered (10000);
+        inject (surfacesends::push (id, true));
+        inject (surfacesends::push (id, false));
     }
 
     // What was sent to one output since the last look at it, as hex lines.

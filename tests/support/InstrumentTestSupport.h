@@ -59,11 +59,71 @@ struct CDefinitionHarness
     }
 };
 
-// A complete definition around the given inner XML.
+// The text of a definition file for a test to write: every identity element, each as below unless
+// set, then what the test adds, in that order.
+class CDefinitionXml
+{
+public:
+    CDefinitionXml& id (const juce::String& newID)
+    {
+        instrumentID = newID;
+        return *this;
+    }
+    CDefinitionXml& manufacturer (const juce::String& name, const juce::String& newID)
+    {
+        manufacturerName = name;
+        manufacturerID = newID;
+        return *this;
+    }
+    CDefinitionXml& device (const juce::String& name, const juce::String& newID)
+    {
+        deviceName = name;
+        deviceID = newID;
+        return *this;
+    }
+    CDefinitionXml& global() { return rootAttributes (" global=\"true\""); }
+    // Written as given after the root's tag name, for tests of how attributes are read.
+    CDefinitionXml& rootAttributes (const juce::String& attributes)
+    {
+        attributesText += attributes;
+        return *this;
+    }
+    // Masks, value texts or anything else, after what came before.
+    CDefinitionXml& add (const juce::String& xml)
+    {
+        body += xml;
+        return *this;
+    }
+    CDefinitionXml& parameters (const juce::String& params)
+    {
+        return add ("<ParamTable>" + params + "</ParamTable>");
+    }
+
+    juce::String text() const
+    {
+        return "<InstrumentDefinition" + attributesText + "><InstrumentID>" + instrumentID +
+               "</InstrumentID><ManufacturerName>" + manufacturerName +
+               "</ManufacturerName><ManufacturerID>" + manufacturerID + "</ManufacturerID><DeviceName>" +
+               deviceName + "</DeviceName><DeviceID>" + deviceID + "</DeviceID>" + body +
+               "</InstrumentDefinition>";
+    }
+    operator juce::String() const { return text(); }
+
+private:
+    juce::String instrumentID { "test" }, manufacturerName { "Maker" }, manufacturerID { "m" },
+        deviceName { "Device" }, deviceID { "d" };
+    juce::String attributesText, body;
+};
+
+// A parameter with a name and a range from 0.
+inline juce::String parameterXml (const juce::String& id, const juce::String& functionName, int rangeMax)
+{
+    return "<Param><ParamID>" + id + "</ParamID><FunctionName>" + functionName +
+           "</FunctionName><ValueRangeMax>" + juce::String (rangeMax) + "</ValueRangeMax></Param>";
+}
+
+// The default definition around the given inner XML.
 inline juce::String definition (const juce::String& inner, const juce::String& rootAttributes = {})
 {
-    return "<InstrumentDefinition" + rootAttributes + ">" +
-           "<InstrumentID>test</InstrumentID><ManufacturerName>Maker</ManufacturerName>"
-           "<ManufacturerID>m</ManufacturerID><DeviceName>Device</DeviceName><DeviceID>d</DeviceID>" +
-           inner + "</InstrumentDefinition>";
+    return CDefinitionXml().rootAttributes (rootAttributes).add (inner);
 }

@@ -22,22 +22,24 @@ struct CLayoutHarness : public CDefinitionHarness
 {
     CLayoutHarness()
     {
-        write ("instruments/synth.tevi", R"(<InstrumentDefinition>
-            <InstrumentID>synth</InstrumentID><ManufacturerName>Maker</ManufacturerName>
-            <ManufacturerID>m1</ManufacturerID><DeviceName>Synth</DeviceName><DeviceID>d1</DeviceID>
-            <ParamTable>
-              <Param><ParamID>vol</ParamID><FunctionName>Volume</FunctionName><ValueRangeMax>127</ValueRangeMax></Param>
+        write ("instruments/synth.tevi", synthIdentity().parameters (parameterXml ("vol", "Volume", 127) + R"(
               <Param><ParamID>pan</ParamID><FunctionName>Pan</FunctionName><ValueRangeMin>-1</ValueRangeMin></Param>
               <Param toggle="momentary"><ParamID>hold</ParamID><FunctionName>Hold</FunctionName><ValueRangeMax>1</ValueRangeMax></Param>
-              <Param><ParamID>fixed</ParamID><FunctionName>Fixed</FunctionName><ValueRangeMin>5</ValueRangeMin><ValueRangeMax>5</ValueRangeMax></Param>
-            </ParamTable></InstrumentDefinition>)");
-        write ("instruments/gm.tevi", R"(<InstrumentDefinition global="true">
-            <InstrumentID>gm</InstrumentID><ManufacturerName>General</ManufacturerName>
-            <ManufacturerID>m2</ManufacturerID><DeviceName>GM</DeviceName><DeviceID>d2</DeviceID>
-            <ParamTable><Param><ParamID>vol</ParamID><FunctionName>Volume</FunctionName><ValueRangeMax>127</ValueRangeMax></Param></ParamTable>
-            </InstrumentDefinition>)");
+              <Param><ParamID>fixed</ParamID><FunctionName>Fixed</FunctionName><ValueRangeMin>5</ValueRangeMin><ValueRangeMax>5</ValueRangeMax></Param>)"));
+        write ("instruments/gm.tevi", CDefinitionXml()
+                                          .id ("gm")
+                                          .manufacturer ("General", "m2")
+                                          .device ("GM", "d2")
+                                          .global()
+                                          .parameters (parameterXml ("vol", "Volume", 127)));
         list.loadFromFolder (temp.child ("instruments"));
         services.presenter.clear();
+    }
+
+    // The synth's definition before its parameters, for tests that change them.
+    static CDefinitionXml synthIdentity()
+    {
+        return CDefinitionXml().id ("synth").manufacturer ("Maker", "m1").device ("Synth", "d1");
     }
 
     // Loads layout XML from a file of its own; alerts are recorded as usual.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CAppMainHost.h"
 #include "editor/CMainComponent.h"
 #include "platform/VirtualMidiBackend.h"
 #include "settings/CInstrumentsSettingsComponent.h"
@@ -26,14 +27,14 @@ public:
     int treeRefreshes = 0;
 };
 
+// A definition whose IDs are its names, with a volume.
 inline juce::String instrumentXml (const juce::String& id, const juce::String& maker,
                                    const juce::String& device, bool global = false)
 {
-    return juce::String ("<InstrumentDefinition") + (global ? " global=\"true\"" : "") + "><InstrumentID>" +
-           id + "</InstrumentID><ManufacturerName>" + maker + "</ManufacturerName><ManufacturerID>" + maker +
-           "</ManufacturerID><DeviceName>" + device + "</DeviceName><DeviceID>" + device +
-           "</DeviceID><ParamTable><Param><ParamID>vol</ParamID><FunctionName>Volume</FunctionName>"
-           "<ValueRangeMax>127</ValueRangeMax></Param></ParamTable></InstrumentDefinition>";
+    auto xml = CDefinitionXml().id (id).manufacturer (maker, maker).device (device, device);
+    if (global)
+        xml.global();
+    return xml.parameters (parameterXml ("vol", "Volume", 127));
 }
 
 // A main component on the virtual backend (surface ports "Tev A" to "Tev C", instrument output
@@ -70,7 +71,7 @@ struct CSettingsHarness : public CLayoutHarness
                                         "Out</MidiOut><Channels>5</Channels></Instrument>"
                                         "<Instrument><InstrumentID>pad</InstrumentID></Instrument>"
                                         "</InstrumentList></Console>");
-        main = std::make_unique<CCountingMainComponent> (temp.child ("main_console.tevc"));
+        main = std::make_unique<CCountingMainComponent> (temp.child ("main_console.tevc"), &host);
         console().surfacePauseMs = 0;
         main->treeRefreshes = 0;
         services.presenter.clear();
@@ -152,6 +153,7 @@ struct CSettingsHarness : public CLayoutHarness
 
     CVirtualMidiBackend devices;
     ScopedMidiDevices devicesOverride { devices };
+    CAppMainHost host; // the program's zoom
     std::unique_ptr<CCountingMainComponent> main;
 };
 

@@ -16,12 +16,10 @@ namespace userfolderstest
 {
 inline const juce::File sourceFolder (TEV_SOURCE_DIR);
 
+// Named after its ID, so that the list sorts by it.
 inline juce::String definitionWithID (const juce::String& id)
 {
-    return "<InstrumentDefinition><InstrumentID>" + id +
-           "</InstrumentID><ManufacturerName>Maker</ManufacturerName><ManufacturerID>m</ManufacturerID>"
-           "<DeviceName>" +
-           id + "</DeviceName><DeviceID>d</DeviceID></InstrumentDefinition>";
+    return CDefinitionXml().id (id).device (id, "d");
 }
 
 inline bool sameBytes (const juce::File& a, const juce::File& b)

@@ -1,3 +1,4 @@
+#include "console/CConsole.h"
 #include "support/TestSupport.h"
 #include "widgets/CKivo.h"
 #include "widgets/CLCD.h"
@@ -209,7 +210,7 @@ TEST (Switch, PicturePlacesTheButtonAndArrowsRepeat)
     };
     for (const auto& c : cases)
     {
-        CSwitch widget ("Split", 0, 28, 640, c.imageType);
+        CSwitch widget ("Split", CConsole::splitSwitch, 28, 640, c.imageType);
         EXPECT_EQ (widget.getBounds(), c.bounds) << "type " << c.imageType;
         EXPECT_EQ (widget.repeats, c.repeats) << "type " << c.imageType;
         EXPECT_EQ (widget.image.isValid(), ! c.bounds.isEmpty()) << "type " << c.imageType;
@@ -242,7 +243,7 @@ TEST (Switch, PressLogicByMode)
         { 0, true, false, 0 },
         { 3, true, false, 0 },
     };
-    CSwitch widget ("Shift", 13, 164, 606, 0);
+    CSwitch widget ("Shift", CConsole::shiftSwitch, 164, 606, 0);
     int lastMode = 0;
     for (const auto& s : steps)
     {
@@ -257,7 +258,7 @@ TEST (Switch, PressLogicByMode)
     }
 
     // A toggle arrow does not repeat either.
-    CSwitch arrow ("Bank Up", 17, 359, 593, 1);
+    CSwitch arrow ("Bank Up", CConsole::bankUpSwitch, 359, 593, 1);
     arrow.setState (true);
     EXPECT_FALSE (arrow.isTimerRunning());
 }
@@ -265,7 +266,7 @@ TEST (Switch, PressLogicByMode)
 TEST (Switch, HeldArrowRepeatsAfter600ThenEvery250Ms)
 {
     RecordingHost host;
-    auto arrow = std::make_unique<CSwitch> ("Bank Up", 17, 359, 593, 1);
+    auto arrow = std::make_unique<CSwitch> ("Bank Up", CConsole::bankUpSwitch, 359, 593, 1);
     host.addAndMakeVisible (*arrow);
     arrow->mode = 2;
     auto* messages = juce::MessageManager::getInstance();
@@ -279,7 +280,7 @@ TEST (Switch, HeldArrowRepeatsAfter600ThenEvery250Ms)
     messages->runDispatchLoopUntil (2425);
     ASSERT_EQ (host.presses.size(), 6u);
     for (const auto& press : host.presses)
-        EXPECT_TRUE (press.id == 17 && press.down);
+        EXPECT_TRUE (press.id == CConsole::bankUpSwitch && press.down);
     for (size_t i = 1; i < 4; ++i)
         EXPECT_GT (host.presses[i].time - host.presses[i - 1].time, 450.0) << "repeat " << i;
     for (size_t i = 4; i < 6; ++i)

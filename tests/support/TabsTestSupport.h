@@ -3,34 +3,10 @@
 #include "editor/CDisplayTabComp.h"
 #include "editor/CInstTreeView.h"
 #include "editor/CInstrumentTabComp.h"
+#include "support/ComponentSearch.h"
 #include "support/ConsoleTestSupport.h"
 
 #include <gtest/gtest.h>
-
-// A child of any depth by component name and type.
-template <typename T = juce::Component>
-T* findNamed (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            if (auto* typed = dynamic_cast<T*> (child))
-                return typed;
-        if (auto* found = findNamed<T> (*child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// The same, for a child the test cannot go on without.
-template <typename T = juce::Component>
-T& requireNamed (juce::Component& root, const juce::String& name)
-{
-    auto* found = findNamed<T> (root, name);
-    if (found == nullptr)
-        ADD_FAILURE() << "no child " << name;
-    return *found;
-}
 
 // A mouse event on a component, as the framework would deliver it.
 inline juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys mods,

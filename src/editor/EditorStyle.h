@@ -4,7 +4,7 @@
 // tolerate a child that could not be made (the tab goes on without it).
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace editorparts
+namespace editorstyle
 {
 constexpr int rowHeight = 16;
 inline const juce::Colour listenedOutline { 0xff808080 };
@@ -103,4 +103,4 @@ inline juce::String textOf (const juce::TextEditor* editor)
 {
     return editor != nullptr ? editor->getText() : juce::String();
 }
-} // namespace editorparts
+} // namespace editorstyle
