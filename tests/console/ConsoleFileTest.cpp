@@ -602,14 +602,21 @@ TEST (ConsoleFileLoad, AFileThatIsThereButCannotBeReadSaysWhy)
         bool canListFolder (const juce::File& folder) override { return getDefault().canListFolder (folder); }
     };
 
+#if JUCE_WINDOWS
+    // No named pipe to make in a folder here: the refused file alone.
+    for (const bool pipe : { false })
+#else
     for (const bool pipe : { false, true })
+#endif
     {
         CConsoleFileHarness h;
         const auto file = h.consolePath();
         CRefusingReader reader;
+#if ! JUCE_WINDOWS
         if (pipe)
             ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0);
         else
+#endif
             reader.refused = h.writeConsole ("<MidiIn>Tev</MidiIn>").getFullPathName();
         xmlread::ScopedFileReader refusing (reader);
         h.services.presenter.clear();
@@ -779,11 +786,12 @@ TEST (ConsoleFileSave, AFailedWriteReportsError19AndKeepsThePreviousFile)
     const auto before = h.folder().get().findChildFiles (juce::File::findFilesAndDirectories, false, "*");
 
 #if JUCE_WINDOWS
-    // No file size limit to set here: a read-only file refuses to be replaced instead.
-    ASSERT_TRUE (target.setReadOnly (true));
+    // No file size limit to set here: a file another program holds open refuses the write instead.
+    auto holder = std::make_unique<juce::FileInputStream> (target);
+    ASSERT_TRUE (holder->openedOk());
     h.services.presenter.clear();
     const bool saved = h.console->saveConsole (target);
-    ASSERT_TRUE (target.setReadOnly (false));
+    holder.reset();
 #else
     // The file system refuses to grow any file beyond 200 bytes while the console is written.
     struct rlimit limit

@@ -93,8 +93,8 @@ struct Saving
 };
 
 #if JUCE_WINDOWS
-// No fork, file size limits or users to drop here: the one fault Windows makes without them is a
-// read-only file, which refuses to be replaced.
+// No fork, file size limits or users to drop here: the fault Windows makes without them is a file
+// that another program holds open, which refuses to be written or replaced.
 void checkEveryFault (Saving& saving)
 {
     const auto folder = saving.target.getParentDirectory();
@@ -102,11 +102,12 @@ void checkEveryFault (Saving& saving)
     ASSERT_GT (previous.getSize(), 0u);
     const auto namesBefore = namesIn (folder);
 
-    ASSERT_TRUE (saving.target.setReadOnly (true));
+    auto holder = std::make_unique<juce::FileInputStream> (saving.target);
+    ASSERT_TRUE (holder->openedOk());
     saving.clearAlerts();
     EXPECT_FALSE (saving.save());
     EXPECT_EQ (saving.alertCodes(), std::vector<int> { 19 });
-    ASSERT_TRUE (saving.target.setReadOnly (false));
+    holder.reset();
     EXPECT_TRUE (bytesOf (saving.target) == previous);
     EXPECT_EQ (namesIn (folder), namesBefore) << "something half-written was left beside it";
 

@@ -334,10 +334,11 @@ TEST (LayoutSave, AFailedWriteReportsError19AndKeepsThePreviousFile)
     target.replaceWithText ("previous contents", false, false, "\n");
 
 #if JUCE_WINDOWS
-    // No file size limit to set here: a read-only file refuses to be replaced instead.
-    ASSERT_TRUE (target.setReadOnly (true));
+    // No file size limit to set here: a file another program holds open refuses the write instead.
+    auto holder = std::make_unique<juce::FileInputStream> (target);
+    ASSERT_TRUE (holder->openedOk());
     const bool saved = layout.save (target);
-    ASSERT_TRUE (target.setReadOnly (false));
+    holder.reset();
 #else
     // The file system refuses to grow any file beyond 200 bytes while the layout is written.
     struct rlimit before

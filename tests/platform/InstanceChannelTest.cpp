@@ -221,8 +221,15 @@ TEST (InstanceChannel, SilentSendersDelayNoOne)
 
 TEST (InstanceChannel, CommandLineQuotesBlanksAndAnchorsRelativePaths)
 {
+#if JUCE_WINDOWS
+    const juce::File base ("C:\\work dir");
+    EXPECT_EQ (CInstanceChannel::makeCommandLine ({}, base), "");
+    EXPECT_EQ (CInstanceChannel::makeCommandLine ({ "C:\\a.tevl", "b c.tevl", "" }, base),
+               "C:\\a.tevl \"C:\\work dir\\b c.tevl\"");
+#else
     const juce::File base ("/work dir");
     EXPECT_EQ (CInstanceChannel::makeCommandLine ({}, base), "");
     EXPECT_EQ (CInstanceChannel::makeCommandLine ({ "/a.tevl", "b c.tevl", "" }, base),
                "/a.tevl \"/work dir/b c.tevl\"");
+#endif
 }
