@@ -9,42 +9,51 @@
 #endif
 #endif
 
-namespace
-{
 #if JUCE_WINDOWS
-juce::String readVersionString (const wchar_t* name)
+CResourceVersionInfo::CResourceVersionInfo (juce::File programFile) : program (std::move (programFile)) {}
+
+juce::String CResourceVersionInfo::getFileVersion() { return getString ("FileVersion"); }
+
+juce::String CResourceVersionInfo::getLegalNotice() { return getString ("LegalCopyright"); }
+
+juce::String CResourceVersionInfo::getString (const juce::String& name) const
 {
-    wchar_t path[MAX_PATH] = {};
-    if (GetModuleFileNameW (nullptr, path, MAX_PATH) == 0)
-        return {};
+    juce::String path = program.getFullPathName();
+    if (program == juce::File())
+    {
+        wchar_t running[MAX_PATH] = {};
+        const DWORD length = GetModuleFileNameW (nullptr, running, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            return {};
+        path = juce::String (running, (size_t) length);
+    }
 
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeW (path, &handle);
+    const DWORD size = GetFileVersionInfoSizeW (path.toWideCharPointer(), &handle);
     if (size == 0)
         return {};
 
     juce::HeapBlock<char> buffer (size, true);
     if (buffer.get() == nullptr)
         return {};
-    if (! GetFileVersionInfoW (path, 0, size, buffer.get()))
+    if (! GetFileVersionInfoW (path.toWideCharPointer(), 0, size, buffer.get()))
         return {};
 
     wchar_t* value = nullptr;
     UINT length = 0;
-    const auto query = juce::String ("\\StringFileInfo\\040904B0\\") + name;
+    const auto query = "\\StringFileInfo\\040904B0\\" + name;
     if (! VerQueryValueW (buffer.get(), query.toWideCharPointer(), (LPVOID*) &value, &length) ||
         value == nullptr)
         return {};
 
+    // The length counts the terminating zero, when there is one.
     return juce::String (value, (size_t) length).trimCharactersAtEnd (juce::String::charToString (0));
 }
+#endif
 
-class CResourceVersionInfo : public CVersionInfo
+namespace
 {
-public:
-    juce::String getFileVersion() override { return readVersionString (L"FileVersion"); }
-    juce::String getLegalNotice() override { return readVersionString (L"LegalCopyright"); }
-};
+#if JUCE_WINDOWS
 using CDefaultVersionInfo = CResourceVersionInfo;
 #else
 // No version resources here: the texts are compiled in from the build's one source.
