@@ -12,9 +12,15 @@
 #if JUCE_WINDOWS
 CResourceVersionInfo::CResourceVersionInfo (juce::File programFile) : program (std::move (programFile)) {}
 
-juce::String CResourceVersionInfo::getFileVersion() { return getString ("FileVersion"); }
+juce::String CResourceVersionInfo::getFileVersion()
+{
+    return getString ("FileVersion");
+}
 
-juce::String CResourceVersionInfo::getLegalNotice() { return getString ("LegalCopyright"); }
+juce::String CResourceVersionInfo::getLegalNotice()
+{
+    return getString ("LegalCopyright");
+}
 
 juce::String CResourceVersionInfo::getString (const juce::String& name) const
 {

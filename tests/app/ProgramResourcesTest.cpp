@@ -54,7 +54,8 @@ TEST (ProgramIcons, TheProgramCarriesTheIconsItsFileTypesName)
     // Index 0 the program, 1 instrument definitions, 2 layouts: the ",1" and ",2" of the registry.
     const auto groups = readIconGroups (program);
     ASSERT_EQ (groups.size(), 3u);
-    EXPECT_TRUE (groups[0] == juce::MemoryBlock (TevBinaryData::app_png, (size_t) TevBinaryData::app_pngSize));
+    EXPECT_TRUE (groups[0] ==
+                 juce::MemoryBlock (TevBinaryData::app_png, (size_t) TevBinaryData::app_pngSize));
     EXPECT_TRUE (groups[1] == juce::MemoryBlock (TevBinaryData::instrument_png,
                                                  (size_t) TevBinaryData::instrument_pngSize));
     EXPECT_TRUE (groups[2] ==
@@ -123,9 +124,9 @@ TEST (VersionResource, AFileWithoutOneGivesEmptyTexts)
 {
     const juce::File runtime (TEV_RUNTIME_DIR);
     const juce::File files[] = {
-        juce::File (TEV_INSTANCE_PROBE),               // a program built without one
-        runtime.getChildFile ("local.tevs"),           // no program at all
-        runtime.getChildFile ("no-such-program.exe"),  // nothing there
+        juce::File (TEV_INSTANCE_PROBE),              // a program built without one
+        runtime.getChildFile ("local.tevs"),          // no program at all
+        runtime.getChildFile ("no-such-program.exe"), // nothing there
     };
     for (const auto& file : files)
     {
