@@ -31,9 +31,12 @@ int main (int argc, char* argv[])
             break;
         }
         case CInstanceChannel::Role::unavailable:
+#if ! JUCE_WINDOWS
+            // On Windows there is no such channel: the framework's lock and broadcast serve.
             std::cerr << "Tev Varnok: no folder of this user's own for the single-instance channel; "
                          "running without handing later starts over to this one."
                       << std::endl;
+#endif
             break;
         case CInstanceChannel::Role::primary:
             break;

@@ -8,6 +8,7 @@
 #include "instruments/XmlWriting.h"
 #include "platform/FileTypeRegistrar.h"
 #include "platform/Folders.h"
+#include "platform/FrameworkHandOver.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ScreenInfo.h"
 #include "platform/VersionInfo.h"
@@ -125,6 +126,16 @@ const juce::String TevVarnok::getApplicationVersion()
 juce::String TevVarnok::getAboutText()
 {
     return CService<CVersionInfo>::get().getLegalNotice();
+}
+
+bool TevVarnok::initialiseApp()
+{
+    if (! moreThanOneInstanceAllowed() &&
+        handOverToRunningInstance (getApplicationName(), getCommandLineParameterArray(),
+                                   juce::File::getCurrentWorkingDirectory()))
+        return false;
+    // The GUI layer's own step is private to it, and adds nothing but the Mac menu bar.
+    return juce::JUCEApplicationBase::initialiseApp();
 }
 
 void TevVarnok::anotherInstanceStarted (const juce::String& commandLine)

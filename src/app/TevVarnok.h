@@ -4,6 +4,7 @@
 #include "CMainWindow.h"
 #include "instruments/CInstrumentList.h"
 #include "platform/QuitSignals.h"
+#include "platform/RepaintFallback.h"
 #include "platform/ScriptedPresenter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,6 +36,9 @@ public:
 #endif
     }
     void anotherInstanceStarted (const juce::String& commandLine) override;
+    // Where the framework's lock is used, a second start hands over its own command line with
+    // absolute paths before the framework would hand over the line as typed.
+    bool initialiseApp() override;
     void systemRequestedQuit() override;
 
     juce::String getAboutText();
@@ -85,6 +89,8 @@ private:
     juce::Component::SafePointer<CMainWindow> mainWindow;
 
     CQuitSignals quitSignals;
+    // Windows under Wine would otherwise never show a change.
+    CRepaintFallback repaintFallback;
     bool endingOnSignal = false;
     // Answers the boxes of an ending nobody watches.
     std::unique_ptr<CScriptedPresenter> unattendedBoxes;
