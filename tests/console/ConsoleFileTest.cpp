@@ -77,6 +77,16 @@ struct CConsoleFileHarness : public CConsoleHarness
         return text.replace ("@", temp.get().getFullPathName());
     }
 
+    // The same as the program reports it: with the system's own separators.
+    juce::String reported (const juce::String& text) const
+    {
+#if JUCE_WINDOWS
+        return at (text).replaceCharacter ('/', juce::File::getSeparatorChar());
+#else
+        return at (text);
+#endif
+    }
+
     juce::File consolePath() const { return temp.child ("main_console.tevc"); }
 
     // A console file naming the harness's instrument folder first.
@@ -265,7 +275,7 @@ TEST (ConsoleFileLoad, LayoutListProblemsAreReportedOneByOneAndTheOtherLayoutsOp
 
         juce::StringArray expected;
         for (const auto& alert : test.alerts)
-            expected.add (h.at (alert));
+            expected.add (h.reported (alert));
         EXPECT_EQ (h.fileAlerts(), expected) << entries;
         EXPECT_EQ (h.console->getLayout (0)->LayoutID, "a") << entries;
         EXPECT_TRUE (h.console->loaded);

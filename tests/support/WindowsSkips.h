@@ -16,3 +16,17 @@
     {                                                                                              \
         GTEST_SKIP() << reason;                                                                    \
     }
+
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+// Wine, rather than Windows itself: for what only Wine does differently (its fonts).
+inline bool isRunningUnderWine()
+{
+    const auto ntdll = GetModuleHandleW (L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress (ntdll, "wine_get_version") != nullptr;
+}
+#endif
