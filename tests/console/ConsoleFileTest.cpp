@@ -87,7 +87,10 @@ struct CConsoleFileHarness : public CConsoleHarness
 #endif
     }
 
-    juce::File consolePath() const { return temp.child ("main_console.tevc"); }
+    juce::File consolePath() const
+    {
+        return temp.child ("main_console.tevc");
+    }
 
     // A console file naming the harness's instrument folder first.
     juce::File writeConsole (const juce::String& inner) const
@@ -104,7 +107,10 @@ struct CConsoleFileHarness : public CConsoleHarness
         return console->loadConsole (file);
     }
 
-    juce::StringArray fileAlerts() const { return alertsWithoutPath ("main_console.tevc"); }
+    juce::StringArray fileAlerts() const
+    {
+        return alertsWithoutPath ("main_console.tevc");
+    }
 
     CInstrument& instrument (const juce::String& id) const
     {
@@ -155,7 +161,10 @@ struct CConsoleFileHarness : public CConsoleHarness
         return lines;
     }
 
-    CTempFolder& folder() { return temp; }
+    CTempFolder& folder()
+    {
+        return temp;
+    }
 
     CScopedTranslations alertTable { consoleAlertTable };
     CFixedFolderLocator locator { temp.child ("tev-varnok"), temp.child ("data") };

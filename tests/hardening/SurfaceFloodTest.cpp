@@ -14,8 +14,8 @@
 #include <thread>
 #if JUCE_WINDOWS
 #define PSAPI_VERSION 2 // the counters from kernel32, no psapi library to link
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif

@@ -4,17 +4,17 @@
 
 // A test of a rule that Windows has no means to check with (a POSIX call, a Linux-only part of the
 // program): there it is listed as skipped, with the reason, instead of vanishing from the run.
-#define TEV_SKIPPED_ON_WINDOWS(suite, name, reason)                                                \
-    TEST (suite, name)                                                                             \
-    {                                                                                              \
-        GTEST_SKIP() << reason;                                                                    \
+#define TEV_SKIPPED_ON_WINDOWS(suite, name, reason)                                                          \
+    TEST (suite, name)                                                                                       \
+    {                                                                                                        \
+        GTEST_SKIP() << reason;                                                                              \
     }
 
 // The same for a test of a fixture.
-#define TEV_SKIPPED_ON_WINDOWS_F(fixture, name, reason)                                            \
-    TEST_F (fixture, name)                                                                         \
-    {                                                                                              \
-        GTEST_SKIP() << reason;                                                                    \
+#define TEV_SKIPPED_ON_WINDOWS_F(fixture, name, reason)                                                      \
+    TEST_F (fixture, name)                                                                                   \
+    {                                                                                                        \
+        GTEST_SKIP() << reason;                                                                              \
     }
 
 #if JUCE_WINDOWS

@@ -1,11 +1,11 @@
 #include "support/TestSupport.h"
+#include "support/WindowsSkips.h"
 #include "widgets/CKivo.h"
 #include "widgets/CLCD.h"
 #include "widgets/CLED.h"
 #include "widgets/CSwitch.h"
 #include "widgets/LcdFont.h"
 #include "widgets/WidgetImages.h"
-#include "support/WindowsSkips.h"
 
 #include <gtest/gtest.h>
 
