@@ -14,8 +14,9 @@
 #include <thread>
 #if JUCE_WINDOWS
 #define PSAPI_VERSION 2 // the counters from kernel32, no psapi library to link
-#include <psapi.h>
 #include <windows.h>
+
+#include <psapi.h> // after windows.h, whose types it uses
 #else
 #include <unistd.h>
 #endif
