@@ -43,8 +43,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.
 # The Windows check builds as "Checked": -O1 without debug information, the framework's
 # assertions on (no NDEBUG). GNU ld takes minutes per executable over the sections of the -O0 -g
 # objects a Debug build makes (the framework adds those flags to Debug itself).
-set(CMAKE_C_FLAGS_CHECKED "-O1" CACHE STRING "Flags of the Checked build type")
-set(CMAKE_CXX_FLAGS_CHECKED "-O1" CACHE STRING "Flags of the Checked build type")
+# The framework defines NDEBUG for every build type but Debug: undefined again after it.
+set(CMAKE_C_FLAGS_CHECKED "-O1 -UNDEBUG -U_NDEBUG" CACHE STRING "Flags of the Checked build type")
+set(CMAKE_CXX_FLAGS_CHECKED "-O1 -UNDEBUG -U_NDEBUG" CACHE STRING "Flags of the Checked build type")
 set(CMAKE_EXE_LINKER_FLAGS_CHECKED "" CACHE STRING "Flags of the Checked build type")
 set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "" CACHE STRING "Flags of the Checked build type")
 set(CMAKE_STATIC_LINKER_FLAGS_CHECKED "" CACHE STRING "Flags of the Checked build type")

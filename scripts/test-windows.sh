@@ -3,16 +3,18 @@
 # MinGW-w64 (kept between runs in build/windows-deps), cross-builds the program, tevtool and the
 # test suite with warnings as errors, and runs the suite under Wine (the GUI tests on Xvfb).
 #   scripts/test-windows.sh [JOBS]
+# TEV_WINDOWS_BUILD and TEV_WINDOWS_DEPS name other folders for the build and the libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${1:-$(nproc)}"
-build=build/windows
+build="${TEV_WINDOWS_BUILD:-build/windows}"
+deps="${TEV_WINDOWS_DEPS:-build/windows-deps}"
 
 bash scripts/install-windows-deps.sh
-TEV_JOBS="$jobs" bash scripts/windows-deps.sh build/windows-deps
+TEV_JOBS="$jobs" bash scripts/windows-deps.sh "$deps"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DTEV_WINDOWS_DEPS=build/windows-deps/prefix -DCMAKE_BUILD_TYPE=Checked -DTEV_WARNINGS_AS_ERRORS=ON
+    -DTEV_WINDOWS_DEPS="$deps/prefix" -DCMAKE_BUILD_TYPE=Checked -DTEV_WARNINGS_AS_ERRORS=ON
 cmake --build "$build" -j "$jobs"
 
 # One X server for the whole run: the build's Wine server, which outlives each test by design,

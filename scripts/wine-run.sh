@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the cross build under Wine: scripts/wine-run.sh PREFIX PROGRAM ARGS...
-# The build's own Wine prefix keeps the tests away from the user's; its server is started apart
-# from the caller's pipes and kept running, since a server that a test starts would hold ctest's
-# output open until Wine's services let go of it, and every test would wait for that.
+# The build's own Wine prefix keeps the tests away from the user's. Its server and services are
+# started apart from the caller's pipes and kept running: Wine's services outlive the program,
+# and any that inherited ctest's pipe would keep every test waiting for the end of its output.
 set -euo pipefail
 export WINEPREFIX
 WINEPREFIX="$(realpath -m "$1")"
@@ -28,7 +28,18 @@ mkdir -p "$WINEPREFIX"
             </dev/null >/dev/null 2>&1 9>&-
         touch "$WINEPREFIX/.tev-booted"
     fi
-    [ -z "${DISPLAY:-}" ] || echo "$DISPLAY" >"$shown"
+    if [ -n "${DISPLAY:-}" ] && [ "$(cat "$shown" 2>/dev/null)" != "$DISPLAY" ]; then
+        wine wineboot </dev/null >/dev/null 2>&1 9>&- || true
+        echo "$DISPLAY" >"$shown"
+    fi
 ) 9>"$WINEPREFIX.lock"
 
-exec wine "$@"
+# Services that Wine starts on demand for the program inherit its output: files, not the caller's
+# pipes, so that the caller sees the end of the output when the program ends.
+output="$(mktemp -d)"
+trap 'rm -rf "$output"' EXIT
+status=0
+wine "$@" >"$output/out" 2>"$output/err" || status=$?
+cat "$output/out"
+cat "$output/err" >&2
+exit "$status"

@@ -130,7 +130,8 @@ TEST (QuitSignals, EachRealSignalReachesTheMessageThreadOnceAndInOrder)
 
 #if JUCE_WINDOWS
 #define TEV_NO_RAISED_SIGNALS "POSIX signals raised in the process; Windows sends console control events"
-TEV_SKIPPED_ON_WINDOWS_F (EndingFixture, ASignalEndsWithoutAQuestionKeepingTheChangesApart, TEV_NO_RAISED_SIGNALS)
+TEV_SKIPPED_ON_WINDOWS_F (EndingFixture, ASignalEndsWithoutAQuestionKeepingTheChangesApart,
+                          TEV_NO_RAISED_SIGNALS)
 TEV_SKIPPED_ON_WINDOWS_F (EndingFixture, ASignalWithNothingUnsavedOnlySavesTheConsole, TEV_NO_RAISED_SIGNALS)
 #else
 TEST_F (EndingFixture, ASignalEndsWithoutAQuestionKeepingTheChangesApart)

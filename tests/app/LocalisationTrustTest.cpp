@@ -8,7 +8,7 @@
 #if JUCE_WINDOWS
 #include "support/WindowsSkips.h"
 
-#define TEV_NO_FILE_MODES                                                                          \
+#define TEV_NO_FILE_MODES                                                                                    \
     "Unix file modes and owners; Windows trusts the user's profile folders by its own rules"
 TEV_SKIPPED_ON_WINDOWS (LocalisationTrust, TheDataFoldersTableOnlyWhenNoOtherUserCouldHaveWrittenIt,
                         TEV_NO_FILE_MODES)

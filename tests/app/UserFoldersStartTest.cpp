@@ -64,8 +64,11 @@ TEST (UserFolders, TheProgramsOwnFoldersInAnOlderConsoleFileMeanTheDefault)
         { "<LayoutDirectory>@/mine</LayoutDirectory><InstrumentsDirectory>@/program/Instruments/sub"
           "</InstrumentsDirectory>",
           "program/Instruments/sub", "mine" },
+#if ! JUCE_WINDOWS
+        // Another folder only where letter case makes one: on Windows it is the program's own.
         { "<InstrumentsDirectory>@/program/instruments</InstrumentsDirectory>", "program/instruments",
           "share/tev-varnok/Layouts" },
+#endif
     };
 
     for (const auto& c : cases)

@@ -77,7 +77,20 @@ struct CConsoleFileHarness : public CConsoleHarness
         return text.replace ("@", temp.get().getFullPathName());
     }
 
-    juce::File consolePath() const { return temp.child ("main_console.tevc"); }
+    // The same as the program reports it: with the system's own separators.
+    juce::String reported (const juce::String& text) const
+    {
+#if JUCE_WINDOWS
+        return at (text).replaceCharacter ('/', juce::File::getSeparatorChar());
+#else
+        return at (text);
+#endif
+    }
+
+    juce::File consolePath() const
+    {
+        return temp.child ("main_console.tevc");
+    }
 
     // A console file naming the harness's instrument folder first.
     juce::File writeConsole (const juce::String& inner) const
@@ -94,7 +107,10 @@ struct CConsoleFileHarness : public CConsoleHarness
         return console->loadConsole (file);
     }
 
-    juce::StringArray fileAlerts() const { return alertsWithoutPath ("main_console.tevc"); }
+    juce::StringArray fileAlerts() const
+    {
+        return alertsWithoutPath ("main_console.tevc");
+    }
 
     CInstrument& instrument (const juce::String& id) const
     {
@@ -145,7 +161,10 @@ struct CConsoleFileHarness : public CConsoleHarness
         return lines;
     }
 
-    CTempFolder& folder() { return temp; }
+    CTempFolder& folder()
+    {
+        return temp;
+    }
 
     CScopedTranslations alertTable { consoleAlertTable };
     CFixedFolderLocator locator { temp.child ("tev-varnok"), temp.child ("data") };
@@ -265,7 +284,7 @@ TEST (ConsoleFileLoad, LayoutListProblemsAreReportedOneByOneAndTheOtherLayoutsOp
 
         juce::StringArray expected;
         for (const auto& alert : test.alerts)
-            expected.add (h.at (alert));
+            expected.add (h.reported (alert));
         EXPECT_EQ (h.fileAlerts(), expected) << entries;
         EXPECT_EQ (h.console->getLayout (0)->LayoutID, "a") << entries;
         EXPECT_TRUE (h.console->loaded);

@@ -32,7 +32,8 @@ struct CMainHarness : public CLayoutHarness
     {
         make();
         for (int i = 0; i < count; ++i)
-            EXPECT_TRUE (main->openLayoutFile (layoutFile (juce::String::charToString ((juce::juce_wchar) ('a' + i)))));
+            EXPECT_TRUE (main->openLayoutFile (
+                layoutFile (juce::String::charToString ((juce::juce_wchar) ('a' + i)))));
         return *main;
     }
 

@@ -5,6 +5,7 @@
 #include "instruments/XmlReading.h"
 #include "platform/FileSystems.h"
 #include "support/ConsoleTestSupport.h"
+#include "support/WindowsSkips.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,10 @@ TEST (LocalTable, ReadsAsTheFrameworksReaderDoesLastKeyWinning)
 
 TEST (InstrumentsFolderSearch, StopsAfterItsEntryLimitWithOneAlert)
 {
+#if JUCE_WINDOWS
+    if (isRunningUnderWine())
+        GTEST_SKIP() << "Wine's file calls go through its server: 100,001 files take more than ten minutes";
+#endif
     CDefinitionHarness h;
     CScopedTranslations table { sizeAlertTable };
     // 100,001 entries: the limit and one more, the one definition sorted last by name.

@@ -210,17 +210,34 @@ TEST (SaveTargets, LeftoverTemporariesAreKnownByTheWritersOwnNamesOnly)
         { ".tev-save-0a1b2c3d", false },
         { "main_console_temp1a2b3c4d.tevc", false },
     };
+    // Where letter case makes no other name, the upper-case look-alike would be the writer's own
+    // file again: it is told apart by its name alone.
+    auto sameFileAsAnother = [] (const juce::String& name)
+    {
+#if JUCE_WINDOWS
+        return name.endsWith ("0A1B2C3D");
+#else
+        juce::ignoreUnused (name);
+        return false;
+#endif
+    };
     for (const auto& [name, leftover] : names)
     {
-        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("x"));
         EXPECT_EQ (xmlwrite::isLeftoverTemporary (folder.getChildFile (name)), leftover) << name;
+        if (! sameFileAsAnother (name))
+        {
+            ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("x"));
+        }
     }
     const auto folderNamedLikeOne = folder.getChildFile (".kept.tevl.tev-save-12345678");
     ASSERT_TRUE (folderNamedLikeOne.createDirectory());
 
     EXPECT_EQ (xmlwrite::removeLeftoverTemporaries (folder), 3);
     for (const auto& [name, leftover] : names)
-        EXPECT_EQ (folder.getChildFile (name).existsAsFile(), ! leftover) << name;
+        if (! sameFileAsAnother (name))
+        {
+            EXPECT_EQ (folder.getChildFile (name).existsAsFile(), ! leftover) << name;
+        }
     EXPECT_TRUE (folderNamedLikeOne.isDirectory());
     EXPECT_EQ (xmlwrite::removeLeftoverTemporaries (folder), 0);
 }

@@ -16,7 +16,8 @@
 #if JUCE_WINDOWS
 #define PSAPI_VERSION 2 // the counters from kernel32, no psapi library to link
 #include <windows.h>
-#include <psapi.h>
+
+#include <psapi.h> // after windows.h, whose types it uses
 #else
 #include <unistd.h>
 #endif

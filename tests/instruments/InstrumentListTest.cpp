@@ -101,10 +101,13 @@ TEST (InstrumentList, FaultyFilesAreSkippedAndLinksInALoopSearchedOnce)
     harness.write ("good/a.tevi", definition (""));
     harness.write ("good/broken.tevi", "<InstrumentDefinition");
     harness.temp.child ("good/sub").createDirectory();
-    // The framework's call is made on the link's target.
+#if ! JUCE_WINDOWS
+    // The framework's call is made on the link's target. (Windows lets a user make links only
+    // with a privilege that is not theirs by default, and Wine makes none: no loop there.)
     ASSERT_TRUE (harness.temp.child ("good").createSymbolicLink (harness.temp.child ("good/again"), true));
     ASSERT_TRUE (harness.temp.child ("good").createSymbolicLink (harness.temp.child ("good/sub/up"), true));
     ASSERT_TRUE (harness.temp.child ("good/sub/up").isSymbolicLink());
+#endif
 
     // Every kind of unreadable file beside the good one.
     for (const auto& bad : fixtures.getChildFile ("bad").findChildFiles (juce::File::findFiles, false))

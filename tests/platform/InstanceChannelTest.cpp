@@ -9,8 +9,8 @@
 #if JUCE_WINDOWS
 #include "support/WindowsSkips.h"
 
-#define TEV_NO_SOCKET_CHANNEL                                                                      \
-    "the channel over a Unix socket in a folder of the user's own is Linux's; Windows hands a "    \
+#define TEV_NO_SOCKET_CHANNEL                                                                                \
+    "the channel over a Unix socket in a folder of the user's own is Linux's; Windows hands a "              \
     "second start over through the framework's broadcast"
 TEV_SKIPPED_ON_WINDOWS (InstanceChannel, SecondProcessHandsItsCommandLineToTheFirst, TEV_NO_SOCKET_CHANNEL)
 TEV_SKIPPED_ON_WINDOWS (InstanceChannel, CommandLinesArrivingBeforeAReceiverAreKept, TEV_NO_SOCKET_CHANNEL)

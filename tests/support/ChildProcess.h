@@ -15,9 +15,10 @@
 
 #if JUCE_WINDOWS
 // No fork here: the body runs on a thread of this process instead, which catches a hang (after
-// the given seconds: -1) but keeps nothing the body changes away from the other tests. Tests that
-// change their process's limits, signals or user cannot use it and are not built here.
-inline int runInChild (const std::function<int()>& body, int timeoutSeconds = 10)
+// the given seconds, generous for a loaded machine under Wine: -1) but keeps nothing the body changes away
+// from the other tests. Tests that change their process's limits, signals or user cannot use it and are not
+// built here.
+inline int runInChild (const std::function<int()>& body, int timeoutSeconds = 60)
 {
     auto result = std::make_shared<std::promise<int>>();
     auto future = result->get_future();
