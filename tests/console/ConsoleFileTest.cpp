@@ -55,7 +55,7 @@ private:
 };
 
 // The console harness with three layouts beside the console file, a second global instrument and
-// the program folder at the temporary folder. "@" in texts stands for that folder.
+// the program folder in a folder of its own. "@" in texts stands for the temporary folder.
 struct CConsoleFileHarness : public CConsoleHarness
 {
     CConsoleFileHarness()
@@ -166,8 +166,15 @@ struct CConsoleFileHarness : public CConsoleHarness
         return temp;
     }
 
+    // Not the temporary folder: there the harness's "instruments" would be the program's own
+    // "Instruments" where letter case does not count, which older console files name for the default.
+    juce::File programFolder() const
+    {
+        return temp.child ("program");
+    }
+
     CScopedTranslations alertTable { consoleAlertTable };
-    CFixedFolderLocator locator { temp.child ("tev-varnok"), temp.child ("data") };
+    CFixedFolderLocator locator { programFolder().getChildFile ("tev-varnok"), temp.child ("data") };
     ScopedFolderLocator locatorOverride { locator };
     CRefusingDevices refusing { devices };
     ScopedMidiDevices refusingOverride { refusing };
@@ -260,8 +267,9 @@ TEST (ConsoleFileLoad, LayoutListProblemsAreReportedOneByOneAndTheOtherLayoutsOp
         { "<Layout><LayoutID>x</LayoutID></Layout>", juce::StringArray ("7:LayoutPath") },
         { layoutEntry ("missing.tevl"), juce::StringArray ("5:@/missing.tevl") },
         { "<Layout><LayoutPath></LayoutPath></Layout>", {} },
-        // Relative paths start at the program folder, which is the temporary folder here.
-        { "<Layout><LayoutPath>gone/x.tevl</LayoutPath></Layout>", juce::StringArray ("5:@/gone/x.tevl") },
+        // Relative paths start at the program folder.
+        { "<Layout><LayoutPath>gone/x.tevl</LayoutPath></Layout>",
+          juce::StringArray ("5:@/program/gone/x.tevl") },
         { "<Layout><LayoutPath>c.tevl</LayoutPath></Layout>", {} },
         // A layout file that does not read is reported by the layout and left out.
         { layoutEntry ("broken.tevl"), juce::StringArray ("7:CustomLayout|@/broken.tevl") },
@@ -279,6 +287,7 @@ TEST (ConsoleFileLoad, LayoutListProblemsAreReportedOneByOneAndTheOtherLayoutsOp
     {
         CConsoleFileHarness h;
         h.write ("broken.tevl", "<Other/>");
+        h.write ("program/c.tevl", h.folder().child ("c.tevl").loadFileAsString());
         const auto entries = h.at (layoutEntry ("a.tevl", "-5") + test.entry);
         EXPECT_TRUE (h.loadConsole (layoutList (entries)));
 
@@ -292,9 +301,11 @@ TEST (ConsoleFileLoad, LayoutListProblemsAreReportedOneByOneAndTheOtherLayoutsOp
 
     // The relative path named the file beside the program.
     CConsoleFileHarness h;
+    h.write ("program/c.tevl", h.folder().child ("c.tevl").loadFileAsString());
     h.loadConsole (layoutList ("<Layout><LayoutPath>c.tevl</LayoutPath></Layout>"));
     ASSERT_EQ (h.console->getNumLayouts(), 1);
-    EXPECT_EQ (h.console->getLayout (0)->filePath, h.folder().child ("c.tevl").getFullPathName());
+    EXPECT_EQ (h.console->getLayout (0)->filePath,
+               h.programFolder().getChildFile ("c.tevl").getFullPathName());
 }
 
 TEST (ConsoleFileLoad, NumbersAreClampedToWhatTheConsoleCanUse)
@@ -649,15 +660,16 @@ TEST (ConsoleFileLoad, AFileThatIsThereButCannotBeReadSaysWhy)
 TEST (ConsoleFileLoad, FoldersAreReadAndRelativeOnesStartAtTheProgramFolder)
 {
     CConsoleFileHarness h;
-    h.write ("defs/other.tevi", definition ({}));
-    const auto file = h.write ("main_console.tevc", "<Console><LayoutDirectory>layouts/mine</LayoutDirectory>"
-                                                    "<InstrumentsDirectory>defs</InstrumentsDirectory>"
-                                                    "<InstrumentsDirectory>instruments</InstrumentsDirectory>"
-                                                    "</Console>");
+    h.write ("program/defs/other.tevi", definition ({}));
+    const auto file =
+        h.write ("main_console.tevc", h.at ("<Console><LayoutDirectory>layouts/mine</LayoutDirectory>"
+                                            "<InstrumentsDirectory>defs</InstrumentsDirectory>"
+                                            "<InstrumentsDirectory>@/instruments</InstrumentsDirectory>"
+                                            "</Console>"));
     EXPECT_TRUE (h.console->loadConsole (file));
-    EXPECT_EQ (h.console->layoutDirectory, h.folder().child ("layouts/mine").getFullPathName());
+    EXPECT_EQ (h.console->layoutDirectory, h.programFolder().getChildFile ("layouts/mine").getFullPathName());
     // The first one counts.
-    EXPECT_EQ (h.console->instrumentsDirectory, h.folder().child ("defs").getFullPathName());
+    EXPECT_EQ (h.console->instrumentsDirectory, h.programFolder().getChildFile ("defs").getFullPathName());
     ASSERT_EQ (h.list.size(), 1);
     EXPECT_EQ (h.list.getInstrument (0)->InstrumentID, "test");
 
@@ -739,7 +751,12 @@ TEST (ConsoleFileSave, EveryElementIsWrittenInItsOrder)
              "InstrumentList/Instrument/MidiOut=",
              "InstrumentList/Instrument/Channels=4",
          })
-        expected.add (h.at (line));
+    {
+        // The paths are written with the system's own separators.
+        const juce::String text (line);
+        expected.add (text.upToFirstOccurrenceOf ("=", true, false) +
+                      h.reported (text.fromFirstOccurrenceOf ("=", false, false)));
+    }
     EXPECT_EQ (flatten (saved), expected);
 
     const auto text = saved.loadFileAsString();
@@ -885,7 +902,7 @@ TEST (ConsoleFileRoundTrip, ALoadedAndSavedFileKeepsEverySetting)
     juce::MemoryBlock firstBytes, secondBytes;
     ASSERT_TRUE (saved.loadFileAsData (firstBytes));
     // The folder's name survives the writer's escaping.
-    EXPECT_TRUE (flatten (saved).contains (h.at ("LayoutDirectory=" + dir)));
+    EXPECT_TRUE (flatten (saved).contains ("LayoutDirectory=" + h.reported (dir)));
 
     // A fresh console reads back the same state and writes the same bytes.
     h.console.reset();
