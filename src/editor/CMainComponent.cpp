@@ -39,11 +39,21 @@ public:
     void focusGained (juce::Component::FocusChangeType cause) override
     {
         Widget::focusGained (cause);
-        if (cause == juce::Component::focusChangedByMouseClick && target != nullptr && target->isShowing())
+        if (byClick (cause) && target != nullptr && target->isShowing())
             target->grabKeyboardFocus();
     }
 
 private:
+    // When the click is what brings the window its keys, the framework's Windows peer hands them
+    // out from the window's own focus message, sent from inside the click's grab: they arrive here
+    // "directly", and the click's own grab then finds them taken. A press held on this widget
+    // tells the click apart from Tab, whatever cause the framework names.
+    bool byClick (juce::Component::FocusChangeType cause) const
+    {
+        return cause == juce::Component::focusChangedByMouseClick ||
+               (cause == juce::Component::focusChangedDirectly && this->isMouseButtonDown (true));
+    }
+
     juce::Component::SafePointer<juce::Component> target;
 };
 

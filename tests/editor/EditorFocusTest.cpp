@@ -143,6 +143,34 @@ TEST (EditorFocus, TheListKeepsItsKeysWhileWorkedByKeyboardUntilThePanelIsClicke
     EXPECT_EQ (h.console->editCopy->selectedControl, 8);
 }
 
+TEST (EditorFocus, KeysTheWindowGetsBackDuringAClickOnTheListGoToThePanel)
+{
+    if (! CDesktopMouse::hasDisplay())
+        GTEST_SKIP() << "needs a display (the suite runs under Xvfb)";
+    CFocusHarness h;
+    h.main.setEditMode (true);
+    h.mouse.click (h.rowCentre (0));
+    for (int i = 0; i < 200 && ! h.list->hasKeyboardFocus (true); ++i)
+        h.key (juce::KeyPress::tabKey);
+    ASSERT_TRUE (h.list->hasKeyboardFocus (true)) << "Tab never reached the list";
+
+    // The window loses its keys to another while the list has them, and a click on the list
+    // brings them back: the window's focus message comes while the press is held (the
+    // framework's Windows peer sends it from inside the click's own grab), and gives the
+    // keys to the list directly, as the last to have had them.
+    h.main.getPeer()->handleFocusLoss();
+    h.mouse.press (h.rowCentre (1));
+    h.main.getPeer()->handleFocusGain();
+    h.mouse.release();
+    ASSERT_EQ (h.console->editedLayoutIndex, 1) << "the click chose the layout";
+    EXPECT_TRUE (h.panelHasTheKeys())
+        << "the keys went to " << nameOf (juce::Component::getCurrentlyFocusedComponent());
+    h.key (juce::KeyPress::rightKey);
+    h.key (juce::KeyPress::downKey);
+    EXPECT_EQ (h.console->editCopy->selectedControl, 9);
+    EXPECT_EQ (h.list->getSelectedRow(), 1);
+}
+
 TEST (EditorFocus, AfterABoxTheKeysDriveThePanel)
 {
     if (! CDesktopMouse::hasDisplay())
