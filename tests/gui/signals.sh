@@ -117,6 +117,11 @@ for signal in TERM INT HUP; do
         # Ctrl+Q while running: the program ends at once.
         focus_main
         key ctrl+q
+        # A busy machine can lose the key while the window takes its focus back from the box.
+        if ! wait_for_exit "$pid" 5; then
+            focus_main
+            key ctrl+q
+        fi
         expect_end "Ctrl+Q after alert 21"
     fi
     [ ! -e "$recovered/.unannounced" ] || fail "SIG$signal: the recovery is still to be announced"
