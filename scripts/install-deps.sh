@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the program, its tests and its tools need (bookworm).
+# Installs every Debian package the program, its tests and its tools need (bookworm). Another
+# stage installs its own list through here, without what the packages merely recommend:
+#   scripts/install-deps.sh --only PACKAGE...
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,13 @@ packages=(
     xvfb xauth x11-utils xdotool imagemagick
 )
 
+install_options=()
+if [ "${1:-}" = --only ]; then
+    shift
+    packages=("$@")
+    install_options=(--no-install-recommends)
+fi
+
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -23,4 +32,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}"
+$sudo apt-get install -y -qq "${install_options[@]}" "${missing[@]}"
