@@ -87,17 +87,19 @@ void TevVarnok::initialise (const juce::String& commandLine)
     folders.settleUserFolders();
     mainWindow = createChecked<CMainWindow> (true, getDataFolder().getChildFile ("main_console.tevc"));
 
-    if (channel != nullptr)
-        channel->setReceiver (
-            [] (const juce::String& otherCommandLine)
+    const auto receiver = [] (const juce::String& otherCommandLine)
+    {
+        juce::MessageManager::callAsync (
+            [otherCommandLine]
             {
-                juce::MessageManager::callAsync (
-                    [otherCommandLine]
-                    {
-                        if (theApplication != nullptr)
-                            theApplication->anotherInstanceStarted (otherCommandLine);
-                    });
+                if (theApplication != nullptr)
+                    theApplication->anotherInstanceStarted (otherCommandLine);
             });
+    };
+    if (channel != nullptr)
+        channel->setReceiver (receiver);
+    if (frameworkHandOver != nullptr)
+        frameworkHandOver->setReceiver (receiver);
 
     handleCommandLineFrom (commandLine, launchFolder);
     removeSavesCutShort (getDataFolder(), getMainWindow());
@@ -116,6 +118,8 @@ void TevVarnok::shutdown()
     // No command line may arrive once the program is going away.
     if (channel != nullptr)
         channel->setReceiver (nullptr);
+    if (frameworkHandOver != nullptr)
+        frameworkHandOver->setReceiver (nullptr);
 }
 
 const juce::String TevVarnok::getApplicationVersion()
@@ -130,10 +134,13 @@ juce::String TevVarnok::getAboutText()
 
 bool TevVarnok::initialiseApp()
 {
-    if (! moreThanOneInstanceAllowed() &&
-        handOverToRunningInstance (getApplicationName(), getCommandLineParameterArray(),
-                                   juce::File::getCurrentWorkingDirectory()))
-        return false;
+    if (channel == nullptr)
+    {
+        frameworkHandOver = std::make_unique<CFrameworkHandOver> (getApplicationName());
+        if (frameworkHandOver->handOver (getCommandLineParameterArray(),
+                                         juce::File::getCurrentWorkingDirectory()))
+            return false;
+    }
     // The GUI layer's own step is private to it, and adds nothing but the Mac menu bar.
     return juce::JUCEApplicationBase::initialiseApp();
 }

@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class CFrameworkHandOver;
 class CInstanceChannel;
 
 // The application object: start-up, the single running instance, the command line, and the
@@ -24,20 +25,21 @@ public:
     void shutdown() override;
     const juce::String getApplicationName() override { return "Tev Varnok"; }
     const juce::String getApplicationVersion() override;
-    // One instance only. On Linux the framework's lock is one for the whole machine, which another
-    // user could hold: it is never taken there, and without our own channel the program runs
-    // without a hand-over. Elsewhere it serves where our channel does not.
+    // One instance only, but never by the framework's own step. On Linux its lock is one for the
+    // whole machine, which another user could hold: our channel serves there, and without it the
+    // program runs without a hand-over. On Windows its lock and broadcast serve through
+    // CFrameworkHandOver, which listens from the start.
     bool moreThanOneInstanceAllowed() override
     {
-#if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
         return true;
 #else
         return channel != nullptr;
 #endif
     }
     void anotherInstanceStarted (const juce::String& commandLine) override;
-    // Where the framework's lock is used, a second start hands over its own command line with
-    // absolute paths before the framework would hand over the line as typed.
+    // Where the framework's lock is used, a second start hands over its command line with
+    // absolute paths and ends here.
     bool initialiseApp() override;
     void systemRequestedQuit() override;
 
@@ -82,6 +84,7 @@ private:
     void announceRecoveredLayouts();
 
     CInstanceChannel* channel;
+    std::unique_ptr<CFrameworkHandOver> frameworkHandOver;
     // Layouts bind to this object's instruments for as long as it exists.
     ScopedInstrumentList instrumentListOverride { *this };
     CAppFolders folders;

@@ -63,4 +63,31 @@ import -window "$win" "$HOME/after.png" || fail "no picture of the window"
 changed=$(compare -metric AE "$HOME/before.png" "$HOME/after.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 0 ] 2>/dev/null || fail "the window still shows what it showed before the hand-over"
 
+# A start-up box keeps the first start inside its start-up: a second start made then still hands
+# its layout over, and the layout opens. The first program and Wine's services end for a fresh start.
+wineserver -k </dev/null >/dev/null 2>&1 || true
+wineserver -w </dev/null >/dev/null 2>&1 || true
+wineserver -p </dev/null >/dev/null 2>&1 || fail "no Wine server for the second program"
+wine wineboot </dev/null >/dev/null 2>&1 || fail "Wine did not start again"
+cp "$layout" "$HOME/My Layouts/Drum Kit.tevl"
+wine "$program" "Missing Layout.tevl" </dev/null >>"$log" 2>&1 &
+disown $!
+box=$(wait_for_window '^Files Not Opened$' 60) || fail "no box for a file that does not exist"
+win=$(wait_for_window '^Tev Varnok( |$)' 30) || fail "no program window behind the box"
+timeout 60 wine "$program" "My Layouts/Drum Kit.tevl" </dev/null >>"$log" 2>&1 \
+    || fail "the second start did not end at once while a box was open (status $?)"
+[ "$(program_windows)" -eq 1 ] || fail "the second start opened a window of its own while a box was open"
+# The box's own modal loop runs the hand-over: the layout opens behind the box.
+wait_for_title "$win" "Tev Varnok - Drum Kit" 30 || fail "the layout handed over while a box was open did not open"
+xdotool search --onlyvisible --name '^Files Not Opened$' >/dev/null 2>&1 || fail "the box closed by itself"
+screenshot windows-start-box
+xdotool windowfocus --sync "$box" key Return 2>/dev/null || fail "the box could not be answered"
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Files Not Opened$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^Files Not Opened$' >/dev/null 2>&1 && fail "the box stayed after Return"
+[ "$(xdotool getwindowname "$win")" = "Tev Varnok - Drum Kit" ] || fail "the layout did not stay open"
+screenshot windows-start-box-answered
+
 echo "windows start checks passed"

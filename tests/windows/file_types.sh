@@ -13,12 +13,31 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 
 run() { bash "$wine_run" "$prefix" "$@" </dev/null; }
-reg() { run reg "$@" >/dev/null 2>&1; }
+
+# Wine's reg can fail now and then on a loaded machine while the prefix's services start: what
+# sets the scene is tried again, and a read is trusted only when it worked or found no key.
+reg() {
+    local attempt
+    for attempt in 1 2 3; do
+        run reg "$@" >/dev/null 2>&1 && return 0
+        sleep 1
+    done
+    echo "FAIL: reg $* did not work" >&2
+    exit 1
+}
 
 # The default value of a key as reg prints it, or "(absent)".
 value() {
-    local out line
-    out="$(run reg query "$1" /ve 2>/dev/null | tr -d '\r')" || { echo "(absent)"; return; }
+    local out="" line attempt
+    for attempt in 1 2 3; do
+        out="$(run reg query "$1" /ve 2>&1 | tr -d '\r')" && break
+        if grep -q 'Unable to find' <<<"$out"; then
+            echo "(absent)"
+            return
+        fi
+        [ "$attempt" -lt 3 ] || { echo "(reg failed: $out)"; return; }
+        sleep 1
+    done
     line="$(grep -m1 'REG_SZ' <<<"$out")" || { echo "(absent)"; return; }
     line="${line#*REG_SZ}"
     line="${line#    }"
