@@ -4,7 +4,8 @@
 #   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #         -DTEV_WINDOWS_DEPS=build/windows-deps/prefix
 #
-# TEV_WINDOWS_DEPS is the prefix scripts/windows-deps.sh builds libpng, libjpeg and GoogleTest into.
+# TEV_WINDOWS_DEPS is the prefix scripts/windows-deps.sh builds libpng, libjpeg, pugixml and
+# GoogleTest into.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     cmake g++ ninja-build pkg-config git
     juce-modules-source juce-tools
-    libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
+    libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev libpugixml-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     fonts-dejavu-core shared-mime-info desktop-file-utils
     libgtest-dev libgmock-dev libbenchmark-dev clang-format

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows build needs and Debian ships for Linux only (libpng,
-# libjpeg-turbo, GoogleTest) with the MinGW-w64 toolchain, from Debian's own sources, into a
+# libjpeg-turbo, pugixml, GoogleTest) with the MinGW-w64 toolchain, from Debian's own sources, into a
 # prefix: scripts/windows-deps.sh [FOLDER] (default build/windows-deps), prefix FOLDER/prefix.
 # A prefix that is complete is kept: a second run does nothing.
 set -euo pipefail
@@ -11,7 +11,9 @@ prefix="$folder/prefix"
 jobs="${TEV_JOBS:-$(nproc)}"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 
-[ -f "$prefix/.complete" ] && exit 0
+# The marker names what the prefix holds: a prefix of fewer libraries is built again.
+complete="$prefix/.complete-png-jpeg-pugixml-gtest"
+[ -f "$complete" ] && exit 0
 rm -rf "$prefix" "$folder/build"
 mkdir -p "$folder/src" "$folder/build" "$prefix"
 
@@ -88,6 +90,12 @@ typedef unsigned char boolean;
 #include "jpeglib-turbo.h"
 SHIM
 
+pugixml_source="$(fetch pugixml)"
+cmake -S "$pugixml_source" -B "$folder/build/pugixml" "${cmake_cross[@]}" \
+    -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
+cmake --build "$folder/build/pugixml" -j "$jobs"
+cmake --install "$folder/build/pugixml"
+
 # GoogleTest from the sources Debian's googletest package installs, else from its source package.
 gtest_source=/usr/src/googletest
 [ -f "$gtest_source/CMakeLists.txt" ] || gtest_source="$(fetch googletest)"
@@ -95,4 +103,4 @@ cmake -S "$gtest_source" -B "$folder/build/googletest" "${cmake_cross[@]}" -DBUI
 cmake --build "$folder/build/googletest" -j "$jobs"
 cmake --install "$folder/build/googletest"
 
-touch "$prefix/.complete"
+touch "$complete"
