@@ -3,10 +3,9 @@
 #include <functional>
 
 #if JUCE_WINDOWS
-#include <chrono>
-#include <future>
-#include <memory>
-#include <thread>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
 #else
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -20,12 +19,23 @@
 // built here.
 inline int runInChild (const std::function<int()>& body, int timeoutSeconds = 60)
 {
-    auto result = std::make_shared<std::promise<int>>();
-    auto future = result->get_future();
-    std::thread ([body, result] { result->set_value (body()); }).detach();
-    if (future.wait_for (std::chrono::seconds (timeoutSeconds)) != std::future_status::ready)
+    // A framework thread rather than std::thread: the MinGW threads' start and end under Wine
+    // now and then never came back on a loaded machine, which looked like a hang of the body.
+    struct Body : juce::Thread
+    {
+        explicit Body (std::function<int()> f) : juce::Thread ("runInChild"), function (std::move (f)) {}
+        void run() override { result = function(); }
+        std::function<int()> function;
+        std::atomic<int> result { -1 };
+    };
+    auto thread = std::make_unique<Body> (body);
+    if (! thread->startThread() || ! thread->waitForThreadToExit (timeoutSeconds * 1000))
+    {
+        // A body that hangs keeps its thread; the process ends with the run.
+        thread.release();
         return -1;
-    return future.get();
+    }
+    return thread->result.load();
 }
 
 // The waiting side keeps the time here.
