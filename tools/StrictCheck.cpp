@@ -703,8 +703,8 @@ void checkDefinition (pugi::xml_node root, CChecker& checker)
             {
                 if (earlier->Byte != mask.Byte || (earlier->destMask & mask.destMask) == 0)
                     continue;
-                const auto where = "byte " + juce::String (mask.Byte) + " (" +
-                                   bitsText ((juce::uint8) (earlier->destMask & mask.destMask)) + ")";
+                const auto where = bitsText ((juce::uint8) (earlier->destMask & mask.destMask)) +
+                                   " of byte " + juce::String (mask.Byte);
                 checker.add (param.masks,
                              earlier == &mask
                                  ? "parameter " + quoted (param.id) + " lists mask " + quoted (mask.Name) +
@@ -727,10 +727,10 @@ void checkDefinition (pugi::xml_node root, CChecker& checker)
         // The sum runs from SourceByte up to the byte before the last.
         if (checksum != nullptr && (size_t) checksum->SourceByte >= length)
             checker.add (param.masks, "checksum mask " + quoted (checksum->Name) + " sums from byte " +
-                                          juce::String (checksum->SourceByte) + ", but the " +
-                                          juce::String (length) + "-byte message of parameter " +
-                                          quoted (param.id) +
-                                          " has no byte there before its last: it sums none");
+                                          juce::String (checksum->SourceByte) +
+                                          ", but the message of parameter " + quoted (param.id) + " has " +
+                                          juce::String (length) +
+                                          " bytes: no byte before its last is summed");
     }
 }
 
