@@ -279,7 +279,8 @@ bool check (const Options& options, std::ostream& out)
     // Loading a console file replaces the list by the instruments of the folder it names; the
     // layouts named here are bound to those of DIR.
     CInstrumentList bindings;
-    bindings.assignFrom (&list);
+    if (strict)
+        bindings.assignFrom (&list);
 
     juce::Array<juce::File> files;
     for (const auto& path : options.positional)

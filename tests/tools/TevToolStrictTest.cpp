@@ -16,11 +16,12 @@ struct CExpected
     const char* text;
 };
 
-juce::StringArray linesStartingWith (const juce::StringArray& lines, const juce::String& start)
+// The output lines of one kind ("alert", "ok" or "warning"), in order.
+juce::StringArray linesOfKind (const CToolRun& run, const juce::String& kind)
 {
     juce::StringArray found;
-    for (const auto& line : lines)
-        if (line.startsWith (start))
+    for (const auto& line : run.lines)
+        if (line.upToFirstOccurrenceOf (" ", false, false) == kind)
             found.add (line);
     return found;
 }
@@ -52,7 +53,7 @@ TEST (TevToolStrict, ADefinitionsFindingsStandAtTheirLinesAfterItsOkLine)
     EXPECT_EQ (result.status, 1);
     ASSERT_GE (result.lines.size(), 1);
     EXPECT_TRUE (result.lines[0].startsWith ("ok " + file.getFullPathName() + ": ")) << result.lines[0];
-    EXPECT_TRUE (linesStartingWith (result.lines, "alert ").isEmpty()) << result.lines.joinIntoString ("\n");
+    EXPECT_TRUE (linesOfKind (result, "alert").isEmpty()) << result.lines.joinIntoString ("\n");
 
     // In line order; on one line, in the order of the text.
     const auto expected = expectedWarnings (
@@ -86,7 +87,7 @@ TEST (TevToolStrict, ADefinitionsFindingsStandAtTheirLinesAfterItsOkLine)
               "checksum mask `sum` sums from byte 9, but the message of parameter `Sum` has 4 bytes: no byte "
               "before its last is summed" },
         });
-    EXPECT_EQ (linesStartingWith (result.lines, "warning "), expected);
+    EXPECT_EQ (linesOfKind (result, "warning"), expected);
     EXPECT_EQ (result.lines.size(), expected.size() + 1) << result.lines.joinIntoString ("\n");
 }
 
@@ -97,10 +98,10 @@ TEST (TevToolStrict, ALayoutsFindingsIncludeWhatBindingCannotFindInTheInstrument
 
     EXPECT_EQ (result.status, 1);
     // The two controls binding misses are the loader's alert; the strict check says which and where.
-    EXPECT_EQ (linesStartingWith (result.lines, "alert ").size(), 1);
-    EXPECT_EQ (linesStartingWith (result.lines, "ok ").size(), 1);
+    EXPECT_EQ (linesOfKind (result, "alert").size(), 1);
+    EXPECT_EQ (linesOfKind (result, "ok").size(), 1);
     EXPECT_EQ (
-        linesStartingWith (result.lines, "warning "),
+        linesOfKind (result, "warning"),
         expectedWarnings (
             file,
             {
@@ -125,9 +126,9 @@ TEST (TevToolStrict, AConsoleFilesFindingsFollowTheConsoleLoader)
     const auto result = checkStrictly ({ file.getFullPathName() });
 
     EXPECT_EQ (result.status, 1);
-    EXPECT_TRUE (linesStartingWith (result.lines, "alert ").isEmpty()) << result.lines.joinIntoString ("\n");
+    EXPECT_TRUE (linesOfKind (result, "alert").isEmpty()) << result.lines.joinIntoString ("\n");
     EXPECT_EQ (
-        linesStartingWith (result.lines, "warning "),
+        linesOfKind (result, "warning"),
         expectedWarnings (file, {
                                     { 4, "`MegaIncrement` `ten` is not a whole number: it is read as 0" },
                                     { 5, "unknown element `Splt` in `Console`, did you mean `Split`?" },
@@ -153,8 +154,7 @@ TEST (TevToolStrict, TheShippedFilesPassClean)
 
     const auto result = checkStrictly (files, instruments);
     EXPECT_EQ (result.status, 0) << result.lines.joinIntoString ("\n");
-    EXPECT_EQ (linesStartingWith (result.lines, "ok ").size(), files.size())
-        << result.lines.joinIntoString ("\n");
+    EXPECT_EQ (linesOfKind (result, "ok").size(), files.size()) << result.lines.joinIntoString ("\n");
     EXPECT_EQ (result.lines.size(), files.size()) << result.lines.joinIntoString ("\n");
 
     // The whole folder, as the program loads it.
@@ -200,7 +200,7 @@ TEST (TevToolStrict, WarningsMakeTheExitStatus1OnlyWithStrict)
         const auto result = runTool (arguments);
         const auto what = c.arguments.joinIntoString (" ") + "\n" + result.lines.joinIntoString ("\n");
         EXPECT_EQ (result.status, c.status) << what;
-        const auto warnings = linesStartingWith (result.lines, "warning ");
+        const auto warnings = linesOfKind (result, "warning");
         EXPECT_EQ (warnings.size(), c.warnings) << what;
         for (const auto& warning : warnings)
             EXPECT_TRUE (warning.startsWith ("warning " + findings + ":")) << warning;
