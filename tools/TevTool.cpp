@@ -1,6 +1,7 @@
 #include "TevTool.h"
 
 #include "CPrintingPresenter.h"
+#include "StrictCheck.h"
 #include "app/CommandLine.h"
 #include "app/Localisation.h"
 #include "console/CConsole.h"
@@ -27,10 +28,15 @@ const char* const usageText = R"(usage: tevtool COMMAND [OPTIONS] [ARGUMENTS]
 Runs Tev Varnok's loaders and message builder without a window.
 
 commands:
-  check [--instruments DIR] [FILE...]
+  check [--instruments DIR] [--strict] [FILE...]
       With no FILE, loads DIR as the program's instrument list. Otherwise loads each instrument
       definition (.tevi), layout (.tevl, bound against the instruments of DIR) or console file
       (.tevc, with no MIDI devices) and prints "ok PATH: SUMMARY" for each that loaded.
+      --strict then prints "warning PATH:LINE: TEXT" for each thing the loader accepts or skips
+      but an author would want to know: unknown or misspelt names (with the nearest known one),
+      names that match only ignoring letter case, masks and value-text tables that are named but
+      not defined or defined but not used, unknown mask sources, equal minimum and maximum,
+      fields written twice or beyond the message, checksums over no byte. Exit status 1 then.
   message DEFINITION PARAMID VALUE [--channel N] [--momentary] [--released] [--turn]
   message [--instruments DIR] --layout LAYOUT --control N [--value V] [--released] [--turn]
       Prints, as hex bytes, every message that a control bound to that parameter (or control N of
@@ -61,7 +67,7 @@ struct UsageError
 
 // Options by command: true for those that take a value.
 const std::map<juce::String, std::map<juce::String, bool>> commandOptions = {
-    { "check", { { "--instruments", true }, { "--strings", true } } },
+    { "check", { { "--instruments", true }, { "--strings", true }, { "--strict", false } } },
     { "lcd",
       { { "--instruments", true },
         { "--strings", true },
@@ -211,10 +217,31 @@ void loadInstruments (const Options& options, CInstrumentList& list)
     list.loadFromFolder (folder);
 }
 
-void check (const Options& options, std::ostream& out)
+// The strict findings of the files, after everything loading printed; true when there is any.
+bool printFindings (const juce::Array<juce::File>& files, const CInstrumentList& list, std::ostream& out)
+{
+    bool found = false;
+    for (const auto& file : files)
+    {
+        const auto format = strictcheck::formatOf (file);
+        if (! format)
+            continue;
+        for (const auto& finding : strictcheck::checkFile (file, *format, &list))
+        {
+            out << "warning " << file.getFullPathName() << ":" << finding.line << ": " << finding.text
+                << std::endl;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// True when --strict found something.
+bool check (const Options& options, std::ostream& out)
 {
     CInstrumentList list;
     ScopedInstrumentList listOverride (list);
+    const bool strict = options.has ("--strict");
 
     if (options.positional.isEmpty())
     {
@@ -222,7 +249,18 @@ void check (const Options& options, std::ostream& out)
         out << "ok " << instrumentsFolder (options).getFullPathName() << ": "
             << plural (list.size(), "instrument") << ", " << list.getGlobalIDs().size() << " global"
             << std::endl;
-        return;
+        if (! strict)
+            return false;
+
+        // The definitions the list holds; one it could not load has been reported already.
+        juce::StringArray paths;
+        for (int i = 0; i < list.size(); ++i)
+            paths.addIfNotAlreadyThere (list.getInstrument (i)->filePath);
+        paths.sort (false);
+        juce::Array<juce::File> files;
+        for (const auto& path : paths)
+            files.add (juce::File (path));
+        return printFindings (files, list, out);
     }
 
     auto isConsoleFile = [] (const juce::File& file) { return getExactExtension (file) == ".tevc"; };
@@ -238,10 +276,17 @@ void check (const Options& options, std::ostream& out)
     }
     if (needsInstruments)
         loadInstruments (options, list);
+    // Loading a console file replaces the list by the instruments of the folder it names; the
+    // layouts named here are bound to those of DIR.
+    CInstrumentList bindings;
+    if (strict)
+        bindings.assignFrom (&list);
 
+    juce::Array<juce::File> files;
     for (const auto& path : options.positional)
     {
         const auto file = absoluteFile (path);
+        files.add (file);
         if (isConsoleFile (file) && xmlread::getFileState (file) == xmlread::CFileState::missing)
         {
             // The program starts without one; a file named to be checked must be there.
@@ -272,6 +317,7 @@ void check (const Options& options, std::ostream& out)
                 out << "ok " << file.getFullPathName() << ": " << summarise (layout) << std::endl;
         }
     }
+    return strict && printFindings (files, bindings, out);
 }
 
 void printSent (const CVirtualMidiBackend& devices, std::ostream& out)
@@ -671,8 +717,9 @@ int runTevTool (const juce::StringArray& arguments, std::ostream& out, std::ostr
                                                        : programFolder().getChildFile ("local.tevs");
         installLocalisation (strings.existsAsFile() ? strings : juce::File());
 
+        bool warned = false;
         if (options.command == "check")
-            check (options, out);
+            warned = check (options, out);
         else if (options.command == "message")
             message (options, out);
         else if (options.command == "lcd")
@@ -681,7 +728,7 @@ int runTevTool (const juce::StringArray& arguments, std::ostream& out, std::ostr
             simulate (options, std::cin, out);
 
         installLocalisation ({});
-        return presenter.getErrorCount() > 0 ? 1 : 0;
+        return presenter.getErrorCount() > 0 || warned ? 1 : 0;
     }
     catch (const UsageError& error)
     {
