@@ -73,8 +73,8 @@ TEST (LayoutLoad, FileLevelFailures)
         const char* alert;
     } cases[] = {
         { "<InstrumentDefinition/>", "7:CustomLayout" },
-        { "not xml", "6:no XML element found" },
-        { "", "6:not enough input" },
+        { "not xml", "6:no root element" },
+        { "", "6:no root element" },
         { "<CustomLayout>" + controlXml (1, "synth", "vol") + "</CustomLayout>", "8:LayoutID" },
         { "<CustomLayout><LayoutID></LayoutID></CustomLayout>", "8:LayoutID" },
     };
