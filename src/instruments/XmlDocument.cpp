@@ -155,8 +155,9 @@ CElement CElement::firstChild (const char* name) const
 
 size_t CElement::getOffset() const
 {
+    // The parser gives where the name starts, one after the "<".
     const auto offset = node.offset_debug();
-    return offset > 0 ? (size_t) offset : 0;
+    return offset > 0 ? (size_t) offset - 1 : 0;
 }
 
 std::unique_ptr<juce::XmlElement> CElement::toJuceElement() const
@@ -285,17 +286,41 @@ bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlac
 
     const auto result = tree.load_buffer_inplace (chars, size + 1, parseOptions, pugi::encoding_utf8);
     if (! result)
-        return fail (result.description(), (size_t) juce::jmax ((ptrdiff_t) 0, result.offset));
+    {
+        // The parser puts an element left open at the last text before the end; where no
+        // closing tag of another name stands there, what is missing is due where the text ends.
+        // (A "<" that ends a text is one of the parser's terminators by now.)
+        auto offset = (size_t) juce::jmax ((ptrdiff_t) 0, result.offset);
+        if (result.status == pugi::status_end_element_mismatch)
+        {
+            auto name = offset;
+            while (name > 0 && isNameByte ((unsigned char) chars[name - 1]))
+                --name;
+            if (name < 2 || (chars[name - 2] != '<' && chars[name - 2] != 0) || chars[name - 1] != '/')
+                offset = size;
+        }
+        return fail (result.description(), offset);
+    }
 
     // One root element and nothing else: a fragment is parsed so that what stands around it shows.
     const auto root = getRoot().node;
     if (! root)
         return fail ("no root element", size);
     for (auto node = tree.first_child(); node; node = node.next_sibling())
-        if (node != root)
-            return fail (node.offset_debug() < root.offset_debug() ? "content before the root element"
-                                                                   : "content after the root element",
-                         (size_t) juce::jmax ((ptrdiff_t) 0, node.offset_debug()));
+    {
+        if (node == root)
+            continue;
+        // A text there begins with the white space before it: the place is where it shows.
+        auto offset = node.type() == pugi::node_element
+                          ? CElement (node).getOffset()
+                          : (size_t) juce::jmax ((ptrdiff_t) 0, node.offset_debug());
+        for (const char* p = node.value();
+             node.type() != pugi::node_element && isSpaceByte ((unsigned char) *p); ++p)
+            ++offset;
+        return fail (offset < CElement (root).getOffset() ? "content before the root element"
+                                                          : "content after the root element",
+                     offset);
+    }
 
     if (const auto deep = tooDeep (tree))
         return fail ("elements nested more than " + juce::String (maxNestingDepth) + " levels deep",
