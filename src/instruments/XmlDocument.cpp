@@ -237,8 +237,8 @@ bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlac
 {
     tree.reset();
     lostLineEnds.clear();
-    placeAt = 0;
-    place = {};
+    places.reset();
+    lostAt = lostCount = lastLost = 0;
     error.clear();
     errorPlace = {};
 
@@ -339,28 +339,29 @@ CElement CDocument::getRoot() const
 CTextPlace CDocument::placeOf (size_t offset)
 {
     const auto* chars = static_cast<const char*> (text.getData());
-    if (offset > size)
-        offset = size;
-    if (offset < placeAt)
-    {
-        placeAt = 0;
-        place = {};
-    }
-    // As CTextPlaces counts, with the parser's terminators standing for the bytes they replaced:
-    // one marked above was a line end, any other one character.
-    for (; placeAt < offset; ++placeAt)
-    {
-        const auto c = (unsigned char) chars[placeAt];
-        const bool lost =
-            c == 0 && ! lostLineEnds.empty() && (lostLineEnds[placeAt / 8] & (1u << (placeAt % 8))) != 0;
-        if (lost || c == '\n' || (c == '\r' && (placeAt + 1 >= size || chars[placeAt + 1] != '\n')))
+    offset = juce::jmin (offset, size);
+    if (! places)
+        places.emplace (chars, size);
+    auto place = places->placeOf (offset);
+    if (lostLineEnds.empty())
+        return place;
+
+    // The parser's terminators read as one character each; those marked were line ends.
+    if (offset < lostAt)
+        lostAt = lostCount = 0;
+    for (; lostAt < offset; ++lostAt)
+        if ((lostLineEnds[lostAt / 8] & (1u << (lostAt % 8))) != 0)
         {
-            ++place.line;
-            place.column = 1;
+            ++lostCount;
+            lastLost = lostAt;
         }
-        else if (c != '\r' && (c & 0xC0) != 0x80)
-            ++place.column;
-    }
+    if (lostCount == 0)
+        return place;
+    place.line += (int) lostCount;
+    // Counted from the last one lost, unless a line end that stayed comes after it.
+    const auto after = placeOfOffset (chars + lastLost + 1, size - lastLost - 1, offset - lastLost - 1);
+    if (after.line == 1)
+        place.column = after.column;
     return place;
 }
 

@@ -157,8 +157,8 @@ private:
     pugi::xml_document tree;
     // Line ends the parser overwrote with its terminators, by bit; empty when none could be.
     std::vector<juce::uint8> lostLineEnds;
-    size_t placeAt = 0;
-    CTextPlace place;
+    std::optional<CTextPlaces> places;
+    size_t lostAt = 0, lostCount = 0, lastLost = 0;
 };
 
 // "line 12, column 5", in the current translation.

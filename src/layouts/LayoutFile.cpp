@@ -268,19 +268,36 @@ std::unique_ptr<juce::XmlElement> writtenBack (const CControl& control)
 }
 } // namespace
 
+// True when the control will find its instrument and parameter, as binding looks them up.
+bool willBind (const CControl& control, const CControlExtras& extras)
+{
+    const auto& list = getInstrumentList();
+    const auto* instrument = control.InstrumentID.isNotEmpty()
+                                 ? list.findInstrument (control.InstrumentID)
+                                 : findInstrumentByOlderIDs (list, extras.manufacturerID, extras.deviceID);
+    return instrument != nullptr && instrument->getParam (instrument->findParam (control.ParamID)) != nullptr;
+}
+
 struct CLayoutReader
 {
     CLayout& layout;
     juce::String path;
     xmlread::CDocument& document;
     bool upgraded = false;
-    // Each control kept and its element, for keeping the elements of those that stay unbound.
-    std::vector<std::pair<CControl*, xmlread::CElement>> sources;
+    // The elements of the controls kept that are not expected to bind, as read: saving writes an
+    // unbound control back from its own.
+    std::vector<std::pair<CControl*, std::unique_ptr<juce::XmlElement>>> records;
 
+    void report (int code, const juce::String& what, const char* kind, const juce::String& name,
+                 size_t offset) const
+    {
+        showErrorAlert (code, what, path,
+                        xmlread::describeRecord (kind, name, document.placeOf (offset).line));
+    }
     void report (int code, const juce::String& what, const char* kind, const juce::String& name,
                  const xmlread::CElement& element) const
     {
-        showErrorAlert (code, what, path, xmlread::describeRecord (kind, name, document.lineOf (element)));
+        report (code, what, kind, name, element.getOffset());
     }
 
     static juce::String numberName (const CControl& control, const CControlExtras& extras)
@@ -289,7 +306,7 @@ struct CLayoutReader
     }
 
     std::unique_ptr<CControl> checkControl (std::unique_ptr<CControl> control, const CControlExtras& extras,
-                                            const xmlread::CElement& element)
+                                            size_t element, std::unique_ptr<juce::XmlElement> record)
     {
         control->fileValue = control->Value;
 
@@ -322,7 +339,8 @@ struct CLayoutReader
             return nullptr;
         }
 
-        sources.emplace_back (control.get(), element);
+        if (record != nullptr)
+            records.emplace_back (control.get(), std::move (record));
         return control;
     }
 
@@ -392,28 +410,58 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
     startControl = 1;
     selectedControl = 0;
 
-    // Every root child with its sort key, its first ControlID (or 0): a Control is read in this
-    // one pass, the others once they are in order.
+    // Every root child with its sort key, its first ControlID (or 0). A Control is read in this
+    // one pass and its element freed at once, unless it is expected to stay unbound: the file's
+    // whole tree and all the controls are never held together. The others are read once they
+    // are in order.
     struct CEntry
     {
         int key;
         xmlread::CElement element;
+        size_t offset;
         std::unique_ptr<CControl> control;
         CControlExtras extras;
+        std::unique_ptr<juce::XmlElement> record;
     };
     std::vector<CEntry> entries;
-    for (const auto child : document->getRoot().children())
+    // Controls mostly name a few instruments and parameters: they share the texts.
+    std::vector<juce::String> names;
+    auto share = [&names] (juce::String& text)
     {
-        CEntry entry { 0, child, nullptr, {} };
-        if (child.is ("Control"))
+        for (const auto& known : names)
+            if (known == text)
+            {
+                text = known;
+                return;
+            }
+        if (names.size() < 32)
+            names.push_back (text);
+    };
+    auto tree = document->getRoot().node;
+    for (auto node = tree.first_child(); node;)
+    {
+        const auto next = node.next_sibling();
+        const xmlread::CElement child (node);
+        if (child)
         {
-            entry.control = std::make_unique<CControl>();
-            readFields (CParsedView { child }, *entry.control, entry.extras);
-            entry.key = entry.extras.firstID;
+            CEntry entry { 0, child, child.getOffset(), nullptr, {}, nullptr };
+            if (child.is ("Control"))
+            {
+                entry.control = std::make_unique<CControl>();
+                readFields (CParsedView { child }, *entry.control, entry.extras);
+                entry.key = entry.extras.firstID;
+                share (entry.control->InstrumentID);
+                share (entry.control->ParamID);
+                if (! willBind (*entry.control, entry.extras))
+                    entry.record = child.toJuceElement();
+                entry.element = {};
+                tree.remove_child (node);
+            }
+            else if (const auto id = child.firstChild ("ControlID"))
+                entry.key = id.getNumber();
+            entries.push_back (std::move (entry));
         }
-        else if (const auto id = child.firstChild ("ControlID"))
-            entry.key = id.getNumber();
-        entries.push_back (std::move (entry));
+        node = next;
     }
     // So that groups and pages are read before the controls that may need pages.
     std::stable_sort (entries.begin(), entries.end(),
@@ -426,7 +474,8 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
         const auto& child = entry.element;
         if (entry.control != nullptr)
         {
-            if (auto control = reader.checkControl (std::move (entry.control), entry.extras, child))
+            if (auto control = reader.checkControl (std::move (entry.control), entry.extras, entry.offset,
+                                                    std::move (entry.record)))
                 read.push_back (std::move (control));
         }
         else if (child.is ("DisplayGroups"))
@@ -437,6 +486,11 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
             LayoutID = child.getText();
     }
     entries.clear();
+    // Read: its tree and text go before anything else is done or asked.
+    const auto root = document->getRoot();
+    const auto rootTag = root.getTag();
+    const auto rootLine = document->lineOf (root);
+    document.reset();
 
     // Controls arrive sorted by their first ControlID, but a record takes its last: a record with
     // two must still end up in its place, or it could never be found by its number.
@@ -462,20 +516,17 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
 
     if (LayoutID.isEmpty())
     {
-        const auto root = document->getRoot();
-        reader.report (8, "LayoutID", "root element", root.getTag(), root);
+        showErrorAlert (8, "LayoutID", filePath, xmlread::describeRecord ("root element", rootTag, rootLine));
         return false;
     }
 
     LayoutName = file.getFileNameWithoutExtension();
     bindControls (console, true);
 
-    for (const auto& [control, element] : reader.sources)
+    for (auto& [control, record] : reader.records)
         if (! control->isBound())
-            control->record = element.toJuceElement();
-    // Read: its tree goes before anything else is asked or written.
-    reader.sources.clear();
-    document.reset();
+            control->record = std::move (record);
+    reader.records.clear();
 
     if (reader.upgraded && askYesNo (55, filePath))
         save (file);
