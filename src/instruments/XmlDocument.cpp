@@ -10,15 +10,6 @@ namespace xmlread
 {
 namespace
 {
-bool namesMatch (const char* a, const char* b)
-{
-    for (; *a != 0 && *b != 0; ++a, ++b)
-        if (*a != *b && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) *a) !=
-                            juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) *b))
-            return false;
-    return *a == *b;
-}
-
 bool isBlank (const char* text)
 {
     while (isSpaceByte ((unsigned char) *text))
@@ -93,11 +84,6 @@ juce::String decodedValue (const pugi::xml_attribute& attribute)
     return asString (value);
 }
 } // namespace
-
-bool CElement::is (const char* name) const
-{
-    return namesMatch (node.name(), name);
-}
 
 juce::String CElement::getTag() const
 {

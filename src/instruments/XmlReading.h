@@ -70,6 +70,19 @@ CFileState readTextFile (const juce::File& file, juce::String& text);
 // read: 5 no such file (unless the path is empty), 24 not a regular file, 23 permission denied.
 bool readProgramFile (const juce::File& file, juce::MemoryBlock& bytes);
 
+// True when the names are the same in any letter case. The program's names are ASCII: letter
+// case is ASCII's.
+inline bool namesMatch (const char* a, const char* b)
+{
+    for (; *a != 0 && *b != 0; ++a, ++b)
+    {
+        const auto x = (unsigned char) *a, y = (unsigned char) *b;
+        if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z'))
+            return false;
+    }
+    return *a == *b;
+}
+
 // An element of a parsed document. Names match in any letter case (ASCII), texts and values
 // exactly; every text comes decoded: the predefined entities and character references of
 // characters that exist, any other "&" as itself, and a text's line ends as "\n".
@@ -80,7 +93,8 @@ public:
     explicit CElement (pugi::xml_node element) : node (element) {}
     explicit operator bool() const { return node.type() == pugi::node_element; }
 
-    bool is (const char* name) const;
+    bool is (const char* name) const { return namesMatch (node.name(), name); }
+    const char* getName() const { return node.name(); }
     juce::String getTag() const;
 
     // The direct text children joined, untrimmed; CDATA as it stands.

@@ -49,8 +49,9 @@ struct CRecordView
 struct CParsedView
 {
     xmlread::CElement element;
+    const char* tag = element.getName(); // asked once: a record's fields are many names to try
 
-    bool is (const char* name) const { return element.is (name); }
+    bool is (const char* name) const { return xmlread::namesMatch (tag, name); }
     juce::String getText() const { return element.getText(); }
     int getNumber() const { return element.getNumber(); }
     bool getBoolAttribute (const char* name, bool fallback) const
@@ -61,7 +62,7 @@ struct CParsedView
     void forEachChild (Visit&& visit) const
     {
         for (const auto child : element.children())
-            visit (CParsedView { child });
+            visit (CParsedView { child, child.getName() });
     }
 };
 
@@ -448,7 +449,7 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
             if (child.is ("Control"))
             {
                 entry.control = std::make_unique<CControl>();
-                readFields (CParsedView { child }, *entry.control, entry.extras);
+                readFields (CParsedView { child, child.getName() }, *entry.control, entry.extras);
                 entry.key = entry.extras.firstID;
                 share (entry.control->InstrumentID);
                 share (entry.control->ParamID);
