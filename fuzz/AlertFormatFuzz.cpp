@@ -1,6 +1,6 @@
 // Alert formats from a localisation file anyone may edit, with the arguments of any code. Two
 // modes: any format text with any arguments must be safe; a format built from the conversions
-// the formatter supports must print exactly what C's printf prints for them.
+// the formatter supports, numbered or not, must print exactly what C's printf prints for them.
 #include "FuzzSupport.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -40,14 +40,21 @@ void anyFormat (FuzzedDataProvider& provider)
                     (size_t) format.length() * ((size_t) maxFieldWidth + longest + 2) + 1);
 }
 
+// The conversions numbered or not: numbered, their arguments stand in an order of their own, as
+// a translation may take them, and each prints what printf prints for the same conversion.
 void printfLike (FuzzedDataProvider& provider)
 {
-    std::string format;
-    CAlertArgs args;
-    std::vector<std::string> texts; // owned here, for the reference printf
+    struct Field
+    {
+        std::string spec; // after the "%"
+        CAlertArg arg;
+        std::string printed;
+    };
+    std::vector<std::pair<std::string, int>> pieces; // literal text, or -1 and a field's index
+    std::vector<Field> fields;
     std::string expected;
 
-    for (int pieces = provider.ConsumeIntegralInRange (1, 6); --pieces >= 0;)
+    for (int count = provider.ConsumeIntegralInRange (1, 6); --count >= 0;)
     {
         if (provider.ConsumeBool())
         {
@@ -57,13 +64,8 @@ void printfLike (FuzzedDataProvider& provider)
             for (const char c : literal)
                 clean += (c >= 0x20 && c < 0x7F && c != '%') ? c : '_';
             if (provider.ConsumeBool())
-            {
                 clean += "%%";
-                expected += clean.substr (0, clean.size() - 2) + "%";
-            }
-            else
-                expected += clean;
-            format += clean;
+            pieces.emplace_back (clean, -1);
             continue;
         }
 
@@ -71,39 +73,65 @@ void printfLike (FuzzedDataProvider& provider)
         static const char numberConversions[] = { 'd', 'i', 'u', 'x', 'X' };
         const char conversion = isText ? 's' : provider.PickValueInArray (numberConversions);
 
-        std::string field = "%";
+        std::string spec;
         if (provider.ConsumeBool())
-            field += '-';
+            spec += '-';
         if (! isText)
         {
             for (const char flag : { '+', ' ', '#', '0' })
                 if (provider.ConsumeBool())
-                    field += flag;
+                    spec += flag;
         }
         if (provider.ConsumeBool())
-            field += std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
+            spec += std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
         if (provider.ConsumeBool())
-            field += "." + std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
-        field += conversion;
-        format += field;
+            spec += "." + std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
+        spec += conversion;
 
         char printed[2 * maxFieldWidth + 64];
+        const auto field = "%" + spec;
         if (isText)
         {
             std::string text;
             for (const char c : provider.ConsumeRandomLengthString (20))
                 text += (c >= 0x20 && c < 0x7F) ? c : '?';
-            texts.push_back (text);
-            args.emplace_back (juce::String (text));
-            std::snprintf (printed, sizeof (printed), field.c_str(), texts.back().c_str());
+            std::snprintf (printed, sizeof (printed), field.c_str(), text.c_str());
+            fields.push_back ({ spec, CAlertArg (juce::String (text)), printed });
         }
         else
         {
             const int value = provider.ConsumeIntegral<int>();
-            args.emplace_back (value);
             std::snprintf (printed, sizeof (printed), field.c_str(), value);
+            fields.push_back ({ spec, CAlertArg (value), printed });
         }
-        expected += printed;
+        pieces.emplace_back (std::string(), (int) fields.size() - 1);
+    }
+
+    // Numbered: the arguments in an order of their own (a rotation picked by the input).
+    const bool numbered = provider.ConsumeBool();
+    const size_t shift = fields.empty() ? 0 : provider.ConsumeIntegralInRange<size_t> (0, fields.size() - 1);
+    std::vector<size_t> position (fields.size());
+    CAlertArgs args (fields.size(), CAlertArg (0));
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        position[i] = numbered ? (i + shift) % fields.size() : i;
+        args[position[i]] = fields[i].arg;
+    }
+
+    std::string format;
+    for (const auto& [literal, index] : pieces)
+    {
+        if (index < 0)
+        {
+            format += literal;
+            const bool escaped = literal.size() >= 2 && literal.compare (literal.size() - 2, 2, "%%") == 0;
+            expected += escaped ? literal.substr (0, literal.size() - 1) : literal;
+            continue;
+        }
+        const auto& field = fields[(size_t) index];
+        format += "%" + (numbered ? std::to_string (position[(size_t) index] + 1) + "$" : std::string()) +
+                  field.spec;
+        expected += field.printed;
     }
 
     const auto text = formatAlertText (juce::String (format), args);

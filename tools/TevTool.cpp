@@ -464,24 +464,24 @@ CConsoleDevices devicesOf (const juce::File& file)
 {
     CConsoleDevices devices;
     juce::String error;
-    const auto root = xmlread::parseFile (file, error);
-    if (root == nullptr)
+    const auto document = xmlread::parseFile (file, error);
+    if (document == nullptr)
         return devices;
 
-    auto collect = [&devices] (const juce::XmlElement& element, bool surface)
+    auto collect = [&devices] (const xmlread::CElement& element, bool surface)
     {
-        for (auto* child : element.getChildIterator())
+        for (const auto child : element.children())
         {
-            const auto name = xmlread::getText (*child);
+            const auto name = child.getText();
             if (name.isEmpty())
                 continue;
-            if (xmlread::hasTag (*child, "MidiIn"))
+            if (child.is ("MidiIn"))
             {
                 devices.inputs.addIfNotAlreadyThere (name);
                 if (surface)
                     devices.surfaceIn = name;
             }
-            else if (xmlread::hasTag (*child, "MidiOut"))
+            else if (child.is ("MidiOut"))
             {
                 devices.outputs.addIfNotAlreadyThere (name);
                 if (surface)
@@ -489,11 +489,12 @@ CConsoleDevices devicesOf (const juce::File& file)
             }
         }
     };
-    collect (*root, true);
-    for (auto* list : root->getChildIterator())
-        if (xmlread::hasTag (*list, "InstrumentList"))
-            for (auto* instrument : list->getChildIterator())
-                collect (*instrument, false);
+    const auto root = document->getRoot();
+    collect (root, true);
+    for (const auto list : root.children())
+        if (list.is ("InstrumentList"))
+            for (const auto instrument : list.children())
+                collect (instrument, false);
     return devices;
 }
 

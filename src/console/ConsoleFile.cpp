@@ -11,6 +11,7 @@
 #include "report/Alerts.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace
@@ -28,16 +29,25 @@ juce::File resolvePath (const juce::String& path)
     return CService<CFolderLocator>::get().getProgramFile().getParentDirectory().getChildFile (path);
 }
 
-std::optional<juce::String> childText (const juce::XmlElement& element, const juce::String& name)
+// The first child of each of the names, found in one pass over the element's children.
+template <size_t count>
+std::array<xmlread::CElement, count> firstChildren (const xmlread::CElement& element,
+                                                    const char* const (&names)[count])
 {
-    if (auto* child = xmlread::firstChild (element, name))
-        return xmlread::getText (*child);
-    return std::nullopt;
+    std::array<xmlread::CElement, count> found;
+    for (const auto child : element.children())
+        for (size_t i = 0; i < count; ++i)
+            if (! found[i] && child.is (names[i]))
+            {
+                found[i] = child;
+                break;
+            }
+    return found;
 }
 
-int childNumber (const juce::XmlElement& element, const juce::String& name)
+int numberOf (const xmlread::CElement& element)
 {
-    return xmlread::readNumber (childText (element, name).value_or (juce::String()));
+    return element ? element.getNumber() : 0;
 }
 
 void addTextElement (juce::XmlElement& parent, const juce::String& name, const juce::String& text)
@@ -60,26 +70,54 @@ int lastControlOf (const CLayout& layout)
 // Older programs read none of a layout entry's children but its path and order, and skip this.
 const juce::String runValuesTag ("Values"), runValueTag ("Value"), controlAttribute ("control");
 
-void readRunValues (const juce::XmlElement& entry, CLayout& layout)
+// A Layout entry as the console file lists it: the first of each field, and its run-mode values.
+struct CLayoutEntry
+{
+    xmlread::CElement element;
+    int order = 0;
+    std::optional<juce::String> path, layoutID;
+    std::vector<xmlread::CElement> values;
+};
+
+CLayoutEntry readLayoutEntry (const xmlread::CElement& element)
+{
+    CLayoutEntry entry { element, 0, std::nullopt, std::nullopt, {} };
+    bool hasOrder = false;
+    for (const auto child : element.children())
+    {
+        if (child.is (runValuesTag.toRawUTF8()))
+            entry.values.push_back (child);
+        else if (! hasOrder && child.is ("LayoutOrder"))
+        {
+            entry.order = child.getNumber();
+            hasOrder = true;
+        }
+        else if (! entry.path && child.is ("LayoutPath"))
+            entry.path = child.getText();
+        else if (! entry.layoutID && child.is ("LayoutID"))
+            entry.layoutID = child.getText();
+    }
+    return entry;
+}
+
+void readRunValues (const CLayoutEntry& entry, CLayout& layout)
 {
     // Values kept for another layout that now stands at that path say nothing about this one.
-    if (const auto id = childText (entry, "LayoutID"); id && *id != layout.LayoutID)
+    if (entry.layoutID && *entry.layoutID != layout.LayoutID)
         return;
 
-    for (auto* values : entry.getChildIterator())
+    for (const auto& values : entry.values)
     {
-        if (values->isTextElement() || ! xmlread::hasTag (*values, runValuesTag))
-            continue;
-        for (auto* value : values->getChildIterator())
+        for (const auto value : values.children())
         {
-            if (value->isTextElement() || ! xmlread::hasTag (*value, runValueTag))
+            if (! value.is (runValueTag.toRawUTF8()))
                 continue;
             // A control that is gone takes its value with it.
             auto* control =
-                layout.findControl (xmlread::readNumber (xmlread::getAttribute (*value, controlAttribute)));
+                layout.findControl (xmlread::readNumber (value.getAttribute (controlAttribute.toRawUTF8())));
             if (control == nullptr)
                 continue;
-            const int number = xmlread::readNumber (xmlread::getText (*value));
+            const int number = value.getNumber();
             // An unbound control has no range to hold the value to: it keeps it as written for the
             // next save, and nothing shows or sends it meanwhile.
             if (control->isBound())
@@ -121,14 +159,19 @@ struct CConsoleReader
     CConsole& console;
     CInstrumentList& list;
     juce::String path;
+    xmlread::CDocument& document;
     // Matched once every layout is open, so that the split does not depend on where it stands.
     std::vector<CSplitItem> splitItems;
 
-    void report (int code, const juce::String& what) const { showErrorAlert (code, what, path); }
-
-    void readSurfacePort (const juce::XmlElement& element, bool input)
+    void report (int code, const juce::String& what, const char* kind, const juce::String& name,
+                 const xmlread::CElement& element) const
     {
-        const auto name = xmlread::getText (element);
+        showErrorAlert (code, what, path, xmlread::describeRecord (kind, name, document.lineOf (element)));
+    }
+
+    void readSurfacePort (const xmlread::CElement& element, bool input)
+    {
+        const auto name = element.getText();
         if (name.isEmpty())
             return;
 
@@ -148,34 +191,32 @@ struct CConsoleReader
         }
     }
 
-    void readLayoutList (const juce::XmlElement& element)
+    void readLayoutList (const xmlread::CElement& element)
     {
-        std::vector<std::pair<int, juce::XmlElement*>> entries;
-        for (auto* child : element.getChildIterator())
-            if (! child->isTextElement())
-                entries.emplace_back (childNumber (*child, "LayoutOrder"), child);
+        std::vector<CLayoutEntry> entries;
+        for (const auto child : element.children())
+            entries.push_back (readLayoutEntry (child));
         std::stable_sort (entries.begin(), entries.end(),
-                          [] (const auto& a, const auto& b) { return a.first < b.first; });
+                          [] (const auto& a, const auto& b) { return a.order < b.order; });
 
         for (const auto& entry : entries)
         {
-            const auto& child = *entry.second;
-            if (! xmlread::hasTag (child, "Layout"))
+            const auto& child = entry.element;
+            if (! child.is ("Layout"))
             {
-                report (9, child.getTagName());
+                report (9, child.getTag(), "list", element.getTag(), child);
                 continue;
             }
 
-            const auto layoutPath = childText (child, "LayoutPath");
-            if (! layoutPath)
+            if (! entry.path)
             {
-                report (7, "LayoutPath");
+                report (7, "LayoutPath", "layout entry", entry.layoutID.value_or (juce::String()), child);
                 continue;
             }
-            if (layoutPath->isEmpty())
+            if (entry.path->isEmpty())
                 continue;
 
-            const auto file = resolvePath (*layoutPath);
+            const auto file = resolvePath (*entry.path);
             // One that is there but cannot be read is reported by the layout's loader.
             if (xmlread::getFileState (file) == xmlread::CFileState::missing)
             {
@@ -186,32 +227,30 @@ struct CConsoleReader
             std::unique_ptr<CLayout> layout (createChecked<CLayout> (false));
             if (layout != nullptr && layout->load (file, &console))
             {
-                readRunValues (child, *layout);
+                readRunValues (entry, *layout);
                 console.addLayout (std::move (layout), false);
             }
         }
     }
 
-    void readSplit (const juce::XmlElement& element)
+    void readSplit (const xmlread::CElement& element)
     {
-        for (auto* child : element.getChildIterator())
+        static const char* const itemFields[] = { "LayoutID", "SplitPosition", "StartControl" };
+        for (const auto child : element.children())
         {
-            if (child->isTextElement())
-                continue;
-
-            if (xmlread::hasTag (*child, "SplitItem"))
+            if (child.is ("SplitItem"))
             {
-                if (const auto id = childText (*child, "LayoutID"))
-                    splitItems.push_back (
-                        { *id, childNumber (*child, "SplitPosition"), childNumber (*child, "StartControl") });
+                const auto [id, position, start] = firstChildren (child, itemFields);
+                if (id)
+                    splitItems.push_back ({ id.getText(), numberOf (position), numberOf (start) });
             }
-            else if (xmlread::hasTag (*child, "SplitMode"))
+            else if (child.is ("SplitMode"))
             {
-                const int mode = xmlread::readNumber (xmlread::getText (*child));
+                const int mode = child.getNumber();
                 console.splitMode = mode >= 1 && mode <= 3 ? mode : 0;
             }
             else
-                report (9, child->getTagName());
+                report (9, child.getTag(), "list", element.getTag(), child);
         }
     }
 
@@ -243,15 +282,24 @@ struct CConsoleReader
         }
     }
 
-    CInstrument* identifyInstrument (const juce::XmlElement& element)
+    // An Instrument entry: the first of each name that identifies it, and its ports and channel
+    // in their order.
+    struct CInstrumentEntry
     {
-        const auto name = childText (element, "Name").value_or (juce::String());
+        std::optional<juce::String> name, id, manufacturer, device;
+        std::vector<xmlread::CElement> settings;
+    };
 
-        if (const auto id = childText (element, "InstrumentID"))
+    CInstrument* identifyInstrument (const CInstrumentEntry& entry, const xmlread::CElement& element)
+    {
+        const auto name = entry.name.value_or (juce::String());
+        const auto recordName = name.isNotEmpty() ? name : entry.id.value_or (juce::String());
+
+        if (const auto& id = entry.id)
         {
             if (id->isEmpty())
             {
-                report (8, "InstrumentID");
+                report (8, "InstrumentID", "instrument", recordName, element);
                 return nullptr;
             }
             auto* instrument = list.findInstrument (*id);
@@ -266,26 +314,26 @@ struct CConsoleReader
         }
 
         // Older files name the instrument by manufacturer and device.
-        const auto manufacturer = childText (element, "ManufacturerID");
+        const auto& manufacturer = entry.manufacturer;
         if (! manufacturer)
         {
-            report (7, "InstrumentID");
+            report (7, "InstrumentID", "instrument", recordName, element);
             return nullptr;
         }
         if (manufacturer->isEmpty())
         {
-            report (8, "ManufacturerID");
+            report (8, "ManufacturerID", "instrument", recordName, element);
             return nullptr;
         }
-        const auto device = childText (element, "DeviceID");
+        const auto& device = entry.device;
         if (! device)
         {
-            report (7, "DeviceID");
+            report (7, "DeviceID", "instrument", recordName, element);
             return nullptr;
         }
         if (device->isEmpty())
         {
-            report (8, "DeviceID");
+            report (8, "DeviceID", "instrument", recordName, element);
             return nullptr;
         }
 
@@ -299,9 +347,32 @@ struct CConsoleReader
         return nullptr;
     }
 
-    void readInstrument (const juce::XmlElement& element)
+    void readInstrument (const xmlread::CElement& element)
     {
-        auto* instrument = identifyInstrument (element);
+        CInstrumentEntry entry;
+        const std::pair<const char*, std::optional<juce::String>*> identity[] = {
+            { "Name", &entry.name },
+            { "InstrumentID", &entry.id },
+            { "ManufacturerID", &entry.manufacturer },
+            { "DeviceID", &entry.device },
+        };
+        for (const auto child : element.children())
+        {
+            if (child.is ("MidiIn") || child.is ("MidiOut") || child.is ("Channels"))
+            {
+                entry.settings.push_back (child);
+                continue;
+            }
+            for (const auto& [tag, field] : identity)
+                if (child.is (tag))
+                {
+                    if (! *field)
+                        *field = child.getText();
+                    break;
+                }
+        }
+
+        auto* instrument = identifyInstrument (entry, element);
         if (instrument == nullptr)
             return;
 
@@ -309,13 +380,10 @@ struct CConsoleReader
             console.consoleInstruments.add (list.indexOf (instrument));
 
         auto& devices = getMidiDevices();
-        for (auto* child : element.getChildIterator())
+        for (const auto& child : entry.settings)
         {
-            if (child->isTextElement())
-                continue;
-
-            const auto text = xmlread::getText (*child);
-            if (xmlread::hasTag (*child, "MidiIn") && text.isNotEmpty())
+            const auto text = child.getText();
+            if (child.is ("MidiIn") && text.isNotEmpty())
             {
                 // The instrument answers true while it still holds an earlier port.
                 const int index = devices.getInputNames().indexOf (text);
@@ -323,48 +391,46 @@ struct CConsoleReader
                     instrument->getMidiInputIndex() != index)
                     showErrorAlert (13, text);
             }
-            else if (xmlread::hasTag (*child, "MidiOut") && text.isNotEmpty())
+            else if (child.is ("MidiOut") && text.isNotEmpty())
             {
                 const int index = devices.getOutputNames().indexOf (text);
                 if (index < 0 || ! instrument->setMidiOutput (index) ||
                     instrument->getMidiOutputIndex() != index)
                     showErrorAlert (14, text);
             }
-            else if (xmlread::hasTag (*child, "Channels"))
+            else if (child.is ("Channels"))
                 instrument->defaultChannel = juce::jlimit (0, 15, xmlread::readNumber (text));
         }
     }
 
-    void readInstrumentList (const juce::XmlElement& element)
+    void readInstrumentList (const xmlread::CElement& element)
     {
-        for (auto* child : element.getChildIterator())
-            if (! child->isTextElement() && xmlread::hasTag (*child, "Instrument"))
-                readInstrument (*child);
+        for (const auto child : element.children())
+            if (child.is ("Instrument"))
+                readInstrument (child);
     }
 
-    void readChild (const juce::XmlElement& child)
+    void readChild (const xmlread::CElement& child)
     {
-        if (xmlread::hasTag (child, "MidiIn"))
+        if (child.is ("MidiIn"))
             readSurfacePort (child, true);
-        else if (xmlread::hasTag (child, "MidiOut"))
+        else if (child.is ("MidiOut"))
             readSurfacePort (child, false);
-        else if (xmlread::hasTag (child, "MegaIncrement"))
-            console.megaIncrement =
-                juce::jlimit (0, maxMegaIncrement, xmlread::readNumber (xmlread::getText (child)));
-        else if (xmlread::hasTag (child, "Zoom"))
-            console.zoomPercent =
-                juce::jlimit (0, maxZoomPercent, xmlread::readNumber (xmlread::getText (child)));
-        else if (xmlread::hasTag (child, "LayoutDirectory"))
+        else if (child.is ("MegaIncrement"))
+            console.megaIncrement = juce::jlimit (0, maxMegaIncrement, child.getNumber());
+        else if (child.is ("Zoom"))
+            console.zoomPercent = juce::jlimit (0, maxZoomPercent, child.getNumber());
+        else if (child.is ("LayoutDirectory"))
         {
-            const auto folder = xmlread::getText (child);
+            const auto folder = child.getText();
             if (folder.isNotEmpty() && ! isFormerDefaultLayoutsFolder (resolvePath (folder)))
                 console.layoutDirectory = resolvePath (folder).getFullPathName();
         }
-        else if (xmlread::hasTag (child, "LayoutList"))
+        else if (child.is ("LayoutList"))
             readLayoutList (child);
-        else if (xmlread::hasTag (child, "Split"))
+        else if (child.is ("Split"))
             readSplit (child);
-        else if (xmlread::hasTag (child, "InstrumentList"))
+        else if (child.is ("InstrumentList"))
             readInstrumentList (child);
     }
 };
@@ -379,45 +445,29 @@ bool CConsole::loadConsole (const juce::File& file)
     auto loadInstruments = [this, &list] { list.loadFromFolder (resolvePath (instrumentsDirectory)); };
 
     // None yet is no fault (the first start); one that is there but cannot be read is reported.
-    // The size before anything is read: a file above the limit is never read at all.
-    juce::String content;
-    if (xmlread::getFileState (file) == xmlread::CFileState::missing ||
-        ! xmlread::checkFileSize (file, xmlread::maxConsoleBytes) ||
-        ! xmlread::readProgramFile (file, content))
+    std::unique_ptr<xmlread::CDocument> document;
+    if (xmlread::getFileState (file) != xmlread::CFileState::missing)
+        document = xmlread::openDocument (file, "Console", xmlread::maxConsoleBytes);
+    if (document == nullptr)
     {
         loadInstruments();
         return false;
     }
-
-    juce::String parseError;
-    const auto root = xmlread::parseText (content, parseError);
-    if (root == nullptr)
-    {
-        showErrorAlert (6, parseError, consoleFile);
-        loadInstruments();
-        return false;
-    }
-
-    if (! xmlread::hasTag (*root, "Console"))
-    {
-        showErrorAlert (7, "Console", consoleFile);
-        loadInstruments();
-        return false;
-    }
+    const auto root = document->getRoot();
 
     // Before anything else, so that the layouts and instruments below can be bound.
     // The program folder's own, as older versions stored it, leaves the default in place.
-    if (auto* folder = xmlread::firstChild (*root, "InstrumentsDirectory"))
-        if (const auto text = xmlread::getText (*folder);
+    if (const auto folder = root.firstChild ("InstrumentsDirectory"))
+        if (const auto text = folder.getText();
             text.isNotEmpty() && ! isFormerDefaultInstrumentsFolder (resolvePath (text)))
             instrumentsDirectory = resolvePath (text).getFullPathName();
     loadInstruments();
 
-    CConsoleReader reader { *this, list, consoleFile, {} };
-    for (auto* child : root->getChildIterator())
-        if (! child->isTextElement())
-            reader.readChild (*child);
+    CConsoleReader reader { *this, list, consoleFile, *document, {} };
+    for (const auto child : root.children())
+        reader.readChild (child);
     reader.applySplitItems();
+    document.reset();
 
     applySplitMode (true);
     refreshSurface();

@@ -8,68 +8,93 @@ namespace
 // An attribute holding this value counts as absent.
 constexpr int absentValue = -3802006;
 
+// A record's fields: each child element of one of the names sets its field, the last one
+// winning; names match in any letter case.
+template <typename Record>
+struct Field
+{
+    const char* name;
+    void (*read) (Record&, const xmlread::CElement&);
+};
+
+template <typename Record, size_t count>
+void readFields (const xmlread::CElement& element, Record& record, const Field<Record> (&fields)[count])
+{
+    for (const auto child : element.children())
+        for (const auto& field : fields)
+            if (child.is (field.name))
+            {
+                field.read (record, child);
+                break;
+            }
+}
+
+// Stored in 8 bits: the value read is cut to its low byte before it is checked.
+juce::uint8 lowByte (const xmlread::CElement& element)
+{
+    return (juce::uint8) (element.getNumber() & 0xff);
+}
+
+const Field<CMask> maskFields[] = {
+    { "Name", [] (CMask& m, const xmlread::CElement& e) { m.Name = e.getText(); } },
+    { "Byte", [] (CMask& m, const xmlread::CElement& e) { m.Byte = lowByte (e); } },
+    { "Bit", [] (CMask& m, const xmlread::CElement& e) { m.Bit = lowByte (e); } },
+    { "Size", [] (CMask& m, const xmlread::CElement& e) { m.Size = lowByte (e); } },
+    { "SourceByte", [] (CMask& m, const xmlread::CElement& e) { m.SourceByte = lowByte (e); } },
+    { "SourceBit", [] (CMask& m, const xmlread::CElement& e) { m.SourceBit = lowByte (e); } },
+    { "Source", [] (CMask& m, const xmlread::CElement& e) { m.Source = e.getText(); } },
+};
+
+const Field<CParam> paramFields[] = {
+    { "ParamID", [] (CParam& p, const xmlread::CElement& e) { p.ParamID = e.getText(); } },
+    { "FunctionName", [] (CParam& p, const xmlread::CElement& e) { p.FunctionName = e.getText(); } },
+    { "Message", [] (CParam& p, const xmlread::CElement& e) { p.Message = e.getText(); } },
+    { "ValueRangeMin", [] (CParam& p, const xmlread::CElement& e) { p.ValueRangeMin = e.getNumber(); } },
+    { "ValueRangeMax", [] (CParam& p, const xmlread::CElement& e) { p.ValueRangeMax = e.getNumber(); } },
+};
+
+std::optional<int> numberAttribute (const xmlread::CElement& element, const char* name)
+{
+    const auto text = element.findAttribute (name);
+    if (! text)
+        return std::nullopt;
+    const int value = xmlread::readNumber (*text);
+    if (value == absentValue)
+        return std::nullopt;
+    return value;
+}
+
 struct Reader
 {
     juce::String path;
+    xmlread::CDocument& document;
 
-    void report (int code, const juce::String& what) const { showErrorAlert (code, what, path); }
-
-    // Element texts of a record, the last of each name winning.
-    static juce::String childText (const juce::XmlElement& record, const juce::String& name)
+    // An alert about one element, with its place last.
+    void report (int code, const juce::String& what, const char* kind, const juce::String& name,
+                 const xmlread::CElement& element) const
     {
-        juce::String text;
-        for (auto* child : record.getChildIterator())
-            if (xmlread::hasTag (*child, name))
-                text = xmlread::getText (*child);
-        return text;
+        showErrorAlert (code, what, path, xmlread::describeRecord (kind, name, document.lineOf (element)));
     }
 
-    static juce::uint8 childByte (const juce::XmlElement& record, const juce::String& name,
-                                  juce::uint8 fallback)
+    // True for an element of the kind the list holds; any other is reported and skipped.
+    bool belongs (const xmlread::CElement& list, const xmlread::CElement& child, const char* kind) const
     {
-        juce::String text;
-        bool found = false;
-        for (auto* child : record.getChildIterator())
-            if (xmlread::hasTag (*child, name))
-            {
-                text = xmlread::getText (*child);
-                found = true;
-            }
-        // Stored in 8 bits: the value read is cut to its low byte before it is checked.
-        return found ? (juce::uint8) (xmlread::readNumber (text) & 0xff) : fallback;
+        if (child.is (kind))
+            return true;
+        report (9, child.getTag(), "list", list.getTag(), child);
+        return false;
     }
 
-    static std::optional<int> numberAttribute (const juce::XmlElement& element, const juce::String& name)
+    void readMasks (const xmlread::CElement& list, CInstrument& instrument,
+                    juce::StringArray& maskNames) const
     {
-        const auto* text = xmlread::findAttribute (element, name);
-        if (text == nullptr)
-            return std::nullopt;
-        const int value = xmlread::readNumber (*text);
-        if (value == absentValue)
-            return std::nullopt;
-        return value;
-    }
-
-    void readMasks (const juce::XmlElement& list, CInstrument& instrument, juce::StringArray& maskNames) const
-    {
-        for (auto* child : list.getChildIterator())
+        for (const auto child : list.children())
         {
-            if (child->isTextElement())
+            if (! belongs (list, child, "Mask"))
                 continue;
-            if (! xmlread::hasTag (*child, "Mask"))
-            {
-                report (9, child->getTagName());
-                continue;
-            }
 
             CMask mask;
-            mask.Name = childText (*child, "Name");
-            mask.Byte = childByte (*child, "Byte", 0);
-            mask.Bit = childByte (*child, "Bit", 0);
-            mask.Size = childByte (*child, "Size", 0);
-            mask.SourceByte = childByte (*child, "SourceByte", 1);
-            mask.SourceBit = childByte (*child, "SourceBit", 0);
-            mask.Source = childText (*child, "Source");
+            readFields (child, mask, maskFields);
 
             const char* failing = nullptr;
             if (mask.Name.isEmpty())
@@ -89,106 +114,87 @@ struct Reader
 
             if (failing != nullptr)
             {
-                report (8, failing);
+                report (8, failing, "mask", mask.Name, child);
                 continue;
             }
 
             mask.deriveMasks();
-            mask.cstype = xmlread::readNumber (xmlread::getAttribute (*child, "cstype", "0")) == 1 ? 1 : 0;
+            mask.cstype = xmlread::readNumber (child.getAttribute ("cstype", "0")) == 1 ? 1 : 0;
             instrument.masks.push_back (std::move (mask));
             maskNames.add (instrument.masks.back().Name);
         }
     }
 
-    void readValueTexts (const juce::XmlElement& list, CInstrument& instrument,
+    void readValueTexts (const xmlread::CElement& list, CInstrument& instrument,
                          juce::StringArray& names) const
     {
-        for (auto* child : list.getChildIterator())
+        for (const auto child : list.children())
         {
-            if (child->isTextElement())
+            if (! belongs (list, child, "ValueText"))
                 continue;
-            if (! xmlread::hasTag (*child, "ValueText"))
-            {
-                report (9, child->getTagName());
-                continue;
-            }
 
             CInstrumentValueText table;
+            table.name = child.getAttribute ("name");
             std::vector<CValueText> entries;
-            for (auto* entry : child->getChildIterator())
+            for (const auto entry : child.children())
             {
-                if (entry->isTextElement())
+                if (! belongs (child, entry, "Text"))
                     continue;
-                if (! xmlread::hasTag (*entry, "Text"))
-                {
-                    report (9, entry->getTagName());
-                    continue;
-                }
 
                 CValueText valueText;
-                if (const auto value = numberAttribute (*entry, "value"))
+                if (const auto value = numberAttribute (entry, "value"))
                 {
                     valueText.min = valueText.max = *value;
                 }
                 else
                 {
-                    const auto min = numberAttribute (*entry, "min");
-                    const auto max = numberAttribute (*entry, "max");
+                    const auto min = numberAttribute (entry, "min");
+                    const auto max = numberAttribute (entry, "max");
                     // The range's size must fit 32 bits; computed in 64 so the check cannot overflow.
                     if (! min || ! max || *min > *max ||
                         (juce::int64) *max - (juce::int64) *min + 1 > std::numeric_limits<int>::max())
                     {
-                        report (10, "Text");
+                        report (10, "Text", "value text", table.name, entry);
                         continue;
                     }
                     valueText.min = *min;
                     valueText.max = *max;
                 }
 
-                valueText.text = xmlread::getText (*entry);
+                valueText.text = entry.getText();
                 if (valueText.text.isNotEmpty())
                     entries.push_back (std::move (valueText));
             }
             table.assign (std::move (entries));
 
-            table.name = xmlread::getAttribute (*child, "name");
             names.add (table.name);
             instrument.valueTexts.push_back (std::move (table));
         }
     }
 
-    void readParams (const juce::XmlElement& table, CInstrument& instrument,
+    void readParams (const xmlread::CElement& table, CInstrument& instrument,
                      const juce::StringArray& maskNames, const juce::StringArray& valueTextNames) const
     {
-        for (auto* child : table.getChildIterator())
+        for (const auto child : table.children())
         {
-            if (child->isTextElement())
+            if (! belongs (table, child, "Param"))
                 continue;
-            if (! xmlread::hasTag (*child, "Param"))
-            {
-                report (9, child->getTagName());
-                continue;
-            }
 
             CParam param;
-            param.ParamID = childText (*child, "ParamID");
-            param.FunctionName = childText (*child, "FunctionName");
-            param.Message = childText (*child, "Message");
-            param.ValueRangeMin = xmlread::readNumber (childText (*child, "ValueRangeMin"));
-            param.ValueRangeMax = xmlread::readNumber (childText (*child, "ValueRangeMax"));
+            readFields (child, param, paramFields);
 
             if (param.ParamID.isEmpty())
             {
-                report (8, "ParamID");
+                report (8, "ParamID", "parameter", param.ParamID, child);
                 continue;
             }
             if (param.FunctionName.isEmpty())
             {
-                report (8, "FunctionName");
+                report (8, "FunctionName", "parameter", param.ParamID, child);
                 continue;
             }
 
-            auto remaining = xmlread::getAttribute (*child, "mask");
+            auto remaining = child.getAttribute ("mask");
             while (remaining.isNotEmpty())
             {
                 const int comma = remaining.indexOfChar (',');
@@ -200,11 +206,11 @@ struct Reader
                     param.maskIndexes.push_back (index);
             }
 
-            const auto valueText = xmlread::getAttribute (*child, "valuetext");
+            const auto valueText = child.getAttribute ("valuetext");
             if (valueText.isNotEmpty())
                 param.valueTextIndex = valueTextNames.indexOf (valueText);
 
-            param.momentary = xmlread::getAttribute (*child, "toggle") == "momentary";
+            param.momentary = child.getAttribute ("toggle") == "momentary";
 
             instrument.ParamIDs.add (param.ParamID);
             instrument.params.push_back (std::move (param));
@@ -216,51 +222,59 @@ struct Reader
 bool CInstrument::loadDefinition (const juce::File& file)
 {
     filePath = file.getFullPathName();
-    const Reader reader { filePath };
 
-    const auto root = xmlread::openDocument (file, "InstrumentDefinition");
-    if (root == nullptr)
+    const auto document = xmlread::openDocument (file, "InstrumentDefinition");
+    if (document == nullptr)
         return false;
+    const Reader reader { filePath, *document };
+    const auto root = document->getRoot();
 
-    // Masks and value texts first, so that parameters may name ones that come later in the file.
-    juce::StringArray maskNames, valueTextNames;
-    if (auto* list = xmlread::firstChild (*root, "MaskList"))
-        reader.readMasks (*list, *this, maskNames);
-    if (auto* list = xmlread::firstChild (*root, "ValueTextList"))
-        reader.readValueTexts (*list, *this, valueTextNames);
-
-    for (auto* child : root->getChildIterator())
-    {
-        if (xmlread::hasTag (*child, "InstrumentID"))
-            InstrumentID = xmlread::getText (*child);
-        else if (xmlread::hasTag (*child, "ManufacturerName"))
-            ManufacturerName = xmlread::getText (*child);
-        else if (xmlread::hasTag (*child, "ManufacturerID"))
-            ManufacturerID = xmlread::getText (*child);
-        else if (xmlread::hasTag (*child, "DeviceName"))
-            DeviceName = xmlread::getText (*child);
-        else if (xmlread::hasTag (*child, "DeviceID"))
-            DeviceID = xmlread::getText (*child);
-        else if (xmlread::hasTag (*child, "ParamTable"))
-            reader.readParams (*child, *this, maskNames, valueTextNames);
-    }
-
-    const std::pair<const char*, const juce::String*> required[] = {
+    // The identity as the last of each name gives it, the first mask and value text lists, and
+    // every parameter table, in one pass.
+    xmlread::CElement maskList, valueTextList;
+    std::vector<xmlread::CElement> paramTables;
+    const std::pair<const char*, juce::String*> identity[] = {
         { "InstrumentID", &InstrumentID },
         { "ManufacturerName", &ManufacturerName },
         { "ManufacturerID", &ManufacturerID },
         { "DeviceName", &DeviceName },
         { "DeviceID", &DeviceID },
     };
-    for (const auto& [name, value] : required)
+    for (const auto child : root.children())
+    {
+        if (child.is ("ParamTable"))
+            paramTables.push_back (child);
+        else if (child.is ("MaskList"))
+            maskList = maskList ? maskList : child;
+        else if (child.is ("ValueTextList"))
+            valueTextList = valueTextList ? valueTextList : child;
+        else
+            for (const auto& [name, value] : identity)
+                if (child.is (name))
+                {
+                    *value = child.getText();
+                    break;
+                }
+    }
+
+    // Masks and value texts first, so that parameters may name ones that come later in the file.
+    juce::StringArray maskNames, valueTextNames;
+    if (maskList)
+        reader.readMasks (maskList, *this, maskNames);
+    if (valueTextList)
+        reader.readValueTexts (valueTextList, *this, valueTextNames);
+    for (const auto& table : paramTables)
+        reader.readParams (table, *this, maskNames, valueTextNames);
+
+    for (const auto& [name, value] : identity)
     {
         if (value->isEmpty())
         {
-            reader.report (8, name);
+            reader.report (8, name, "root element", root.getTag(), root);
             return false;
         }
     }
 
-    global = xmlread::getBoolAttribute (*root, "global", false);
+    global = root.getBoolAttribute ("global", false);
     return true;
 }

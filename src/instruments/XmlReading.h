@@ -1,17 +1,20 @@
 #pragma once
 
+#include "TextPlace.h"
 #include "platform/Service.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
+#include <pugixml.hpp>
 
 // Reading the program's XML files: element and attribute names match in any letter case, texts
 // and values exactly.
 namespace xmlread
 {
-// Files come from anyone: documents nested deeper than this, or declaring entities (which the
-// parser would expand without limit), are refused before parsing.
+// Files come from anyone: documents nested deeper than this, or declaring entities (which would
+// expand without limit), are refused.
 constexpr int maxNestingDepth = 256;
 
 // What stands where a file is to be read, or why it cannot be read.
@@ -63,36 +66,131 @@ bool checkFileSize (const juce::File& file, juce::int64 maxBytes);
 juce::String readTextFile (const juce::File& file);
 CFileState readTextFile (const juce::File& file, juce::String& text);
 
-// A program file's text, or false after reporting with the file's path what kept it from being
+// A program file's bytes, or false after reporting with the file's path what kept them from being
 // read: 5 no such file (unless the path is empty), 24 not a regular file, 23 permission denied.
-bool readProgramFile (const juce::File& file, juce::String& text);
+bool readProgramFile (const juce::File& file, juce::MemoryBlock& bytes);
 
-// The document's root, or null with the parser's (or our) error text.
-std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& error);
+// True when the names are the same in any letter case. The program's names are ASCII: letter
+// case is ASCII's.
+inline bool namesMatch (const char* a, const char* b)
+{
+    for (; *a != 0 && *b != 0; ++a, ++b)
+    {
+        const auto x = (unsigned char) *a, y = (unsigned char) *b;
+        if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z'))
+            return false;
+    }
+    return *a == *b;
+}
+
+// An element of a parsed document. Names match in any letter case (ASCII), texts and values
+// exactly; every text comes decoded: the predefined entities and character references of
+// characters that exist, any other "&" as itself, and a text's line ends as "\n".
+class CElement
+{
+public:
+    CElement() = default;
+    explicit CElement (pugi::xml_node element) : node (element) {}
+    explicit operator bool() const { return node.type() == pugi::node_element; }
+
+    bool is (const char* name) const { return namesMatch (node.name(), name); }
+    const char* getName() const { return node.name(); }
+    juce::String getTag() const;
+
+    // The direct text children joined, untrimmed; CDATA as it stands.
+    juce::String getText() const;
+    // Its text read by readNumber, without making a text of it first.
+    int getNumber() const;
+
+    // The value of the first attribute of that name, or none.
+    std::optional<juce::String> findAttribute (const char* name) const;
+    juce::String getAttribute (const char* name, const juce::String& fallback = {}) const;
+    // True when the value, after leading white space, starts with 1, T, t, Y or y.
+    bool getBoolAttribute (const char* name, bool fallback) const;
+
+    // The first direct child element of that name, or none.
+    CElement firstChild (const char* name) const;
+
+    // The direct child elements, in order.
+    class Iterator
+    {
+    public:
+        explicit Iterator (pugi::xml_node first) : at (skipToElement (first)) {}
+        CElement operator*() const { return CElement (at); }
+        Iterator& operator++()
+        {
+            at = skipToElement (at.next_sibling());
+            return *this;
+        }
+        bool operator!= (const Iterator& other) const { return at != other.at; }
+
+    private:
+        static pugi::xml_node skipToElement (pugi::xml_node n)
+        {
+            while (n && n.type() != pugi::node_element)
+                n = n.next_sibling();
+            return n;
+        }
+        pugi::xml_node at;
+    };
+    struct Children
+    {
+        pugi::xml_node first;
+        Iterator begin() const { return Iterator (first); }
+        Iterator end() const { return Iterator (pugi::xml_node()); }
+    };
+    Children children() const { return { node.first_child() }; }
+
+    // Where its name starts in the parsed text.
+    size_t getOffset() const;
+
+    // A copy as the framework's own element, with what it holds (attributes, child elements and
+    // texts) read as above; comments and processing instructions are left out.
+    std::unique_ptr<juce::XmlElement> toJuceElement() const;
+
+    pugi::xml_node node;
+};
+
+// A document parsed in place in its file's bytes, with the places of its elements.
+class CDocument
+{
+public:
+    // Takes the bytes over, decoded as decodeText would (converted only when they hold bytes that
+    // are no UTF-8). False with the parser's (or our) description and the place it concerns when
+    // they are no well-formed document of one root element, declare entities or nest elements
+    // deeper than maxNestingDepth.
+    bool parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlace& place);
+
+    CElement getRoot() const;
+    CTextPlace placeOf (size_t offset);
+    int lineOf (const CElement& element) { return placeOf (element.getOffset()).line; }
+
+private:
+    juce::MemoryBlock text;
+    size_t size = 0;
+    pugi::xml_document tree;
+    // Line ends the parser overwrote with its terminators, by bit; empty when none could be.
+    std::vector<juce::uint8> lostLineEnds;
+    std::optional<CTextPlaces> places;
+    size_t lostAt = 0, lostCount = 0, lastLost = 0;
+};
+
+// "line 12, column 5", in the current translation.
+juce::String describePlace (const CTextPlace& place);
+// "control 12 (line 48)", or "the control at line 48" without a name; the kind is translated.
+juce::String describeRecord (const char* kind, const juce::String& name, int line);
+
+// A document parsed from text, or null with the error and where it is (for tools and tests).
+std::unique_ptr<CDocument> parseText (const juce::String& text, juce::String& error);
 // A file above maxBytes is refused, unread, with an error text naming both sizes.
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& error,
-                                             juce::int64 maxBytes = maxConsoleBytes);
+std::unique_ptr<CDocument> parseFile (const juce::File& file, juce::String& error,
+                                      juce::int64 maxBytes = maxConsoleBytes);
 
 // A program file's document with the root it must have. Each problem is reported by its number
-// with the file's path: those of readProgramFile, 26 above maxBytes, 6 not readable as XML, 7
-// another root. Null then.
-std::unique_ptr<juce::XmlElement> openDocument (const juce::File& file, const juce::String& rootName,
-                                                juce::int64 maxBytes = maxDefinitionBytes);
-
-bool hasTag (const juce::XmlElement& element, const juce::String& name);
-
-// The first direct child element with that tag, or null.
-juce::XmlElement* firstChild (const juce::XmlElement& element, const juce::String& name);
-
-// The element's direct text children joined, untrimmed.
-juce::String getText (const juce::XmlElement& element);
-
-// The value of the attribute with that name, or null when it is absent.
-const juce::String* findAttribute (const juce::XmlElement& element, const juce::String& name);
-juce::String getAttribute (const juce::XmlElement& element, const juce::String& name,
-                           const juce::String& fallback = {});
-// True when the value, after leading white space, starts with 1, T, t, Y or y.
-bool getBoolAttribute (const juce::XmlElement& element, const juce::String& name, bool fallback);
+// with the file's path: those of readProgramFile, 26 above maxBytes, 6 not readable as XML (its
+// place last), 7 another root (the root's place last). Null then.
+std::unique_ptr<CDocument> openDocument (const juce::File& file, const char* rootName,
+                                         juce::int64 maxBytes = maxDefinitionBytes);
 
 // A decimal integer: leading white space skipped, an optional sign, digits up to the first
 // non-digit; no digits give 0. Values beyond 32 bits saturate instead of wrapping.

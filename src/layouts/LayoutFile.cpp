@@ -11,56 +11,138 @@
 
 namespace
 {
-// Element texts of a record, the last of each name winning; none when absent.
-std::optional<juce::String> childText (const juce::XmlElement& record, const juce::String& name)
+// The framework's element seen as the loader sees a parsed one, for reading a kept record again
+// by the same rules: child elements in order, names in any letter case, texts joined.
+struct CRecordView
 {
-    std::optional<juce::String> text;
-    for (auto* child : record.getChildIterator())
-        if (xmlread::hasTag (*child, name))
-            text = xmlread::getText (*child);
-    return text;
+    const juce::XmlElement& element;
+
+    bool is (const char* name) const { return element.getTagName().equalsIgnoreCase (name); }
+    juce::String getText() const
+    {
+        juce::String text;
+        for (auto* child : element.getChildIterator())
+            if (child->isTextElement())
+                text += child->getText();
+        return text;
+    }
+    int getNumber() const { return xmlread::readNumber (getText()); }
+    bool getBoolAttribute (const char* name, bool fallback) const
+    {
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (element.getAttributeName (i).equalsIgnoreCase (name))
+            {
+                const auto first = element.getAttributeValue (i).trimStart()[0];
+                return first == '1' || first == 'T' || first == 't' || first == 'Y' || first == 'y';
+            }
+        return fallback;
+    }
+    template <typename Visit>
+    void forEachChild (Visit&& visit) const
+    {
+        for (auto* child : element.getChildIterator())
+            if (! child->isTextElement())
+                visit (CRecordView { *child });
+    }
+};
+
+struct CParsedView
+{
+    xmlread::CElement element;
+    const char* tag = element.getName(); // asked once: a record's fields are many names to try
+
+    bool is (const char* name) const { return xmlread::namesMatch (tag, name); }
+    juce::String getText() const { return element.getText(); }
+    int getNumber() const { return element.getNumber(); }
+    bool getBoolAttribute (const char* name, bool fallback) const
+    {
+        return element.getBoolAttribute (name, fallback);
+    }
+    template <typename Visit>
+    void forEachChild (Visit&& visit) const
+    {
+        for (const auto child : element.children())
+            visit (CParsedView { child, child.getName() });
+    }
+};
+
+// What a Control element gives beyond the control's own fields.
+struct CControlExtras
+{
+    bool hasID = false;
+    int firstID = 0;                       // the number it sorts by
+    juce::String manufacturerID, deviceID; // the older names of its instrument
+};
+
+// What the loader takes from a Control element, before any check, in one pass over its children:
+// the last child of each name gives its field.
+template <typename View>
+void readFields (const View& element, CControl& control, CControlExtras& extras)
+{
+    using Read = void (*) (CControl&, const View&);
+    static const std::pair<const char*, Read> fields[] = {
+        { "InstrumentID", [] (CControl& c, const View& e) { c.InstrumentID = e.getText(); } },
+        { "ParamID", [] (CControl& c, const View& e) { c.ParamID = e.getText(); } },
+        { "Channel", [] (CControl& c, const View& e) { c.Channel = e.getNumber(); } },
+        { "Display1", [] (CControl& c, const View& e) { c.Display1 = e.getText(); } },
+        { "Display2", [] (CControl& c, const View& e) { c.Display2 = e.getText(); } },
+        { "Value", [] (CControl& c, const View& e) { c.Value = e.getNumber(); } },
+        { "ToggleResetValue", [] (CControl& c, const View& e) { c.ToggleResetValue = e.getNumber(); } },
+        { "RotaryStepSize", [] (CControl& c, const View& e) { c.RotaryStepSize = e.getNumber(); } },
+        { "RotaryMegaStepSize", [] (CControl& c, const View& e) { c.RotaryMegaStepSize = e.getNumber(); } },
+        { "RotaryMicroStepSize", [] (CControl& c, const View& e) { c.RotaryMicroStepSize = e.getNumber(); } },
+    };
+
+    std::optional<int> storedStyle;
+    element.forEachChild (
+        [&] (const View& child)
+        {
+            if (child.is ("ControlID"))
+            {
+                control.ControlID = child.getNumber();
+                if (! extras.hasID)
+                    extras.firstID = control.ControlID;
+                extras.hasID = true;
+            }
+            else if (child.is ("RotaryStyle"))
+                storedStyle = child.getNumber();
+            else if (child.is ("ManufacturerID"))
+                extras.manufacturerID = child.getText();
+            else if (child.is ("DeviceID"))
+                extras.deviceID = child.getText();
+            else
+                for (const auto& [name, read] : fields)
+                    if (child.is (name))
+                    {
+                        read (control, child);
+                        break;
+                    }
+        });
+
+    // Stored one higher; numbers outside the styles leave the default.
+    if (storedStyle && *storedStyle >= 0 && *storedStyle <= 5)
+        control.RotaryStyle = *storedStyle - 1;
+
+    control.pickets = element.getBoolAttribute ("pickets", false);
 }
 
-int childNumber (const juce::XmlElement& record, const juce::String& name, int fallback)
+bool hasTag (const juce::XmlElement& element, const char* name)
 {
-    const auto text = childText (record, name);
-    return text ? xmlread::readNumber (*text) : fallback;
+    return element.getTagName().equalsIgnoreCase (name);
 }
 
-// The sort key of a root child: its first ControlID, or 0.
-int controlKey (const juce::XmlElement& element)
+juce::XmlElement* firstChild (const juce::XmlElement& element, const char* name)
 {
-    auto* id = xmlread::firstChild (element, "ControlID");
-    return id != nullptr ? xmlread::readNumber (xmlread::getText (*id)) : 0;
+    for (auto* child : element.getChildIterator())
+        if (hasTag (*child, name))
+            return child;
+    return nullptr;
 }
 
 void addTextElement (juce::XmlElement& parent, const juce::String& name, const juce::String& text)
 {
     if (auto* element = parent.createNewChildElement (name))
         element->addTextElement (text);
-}
-
-// What the loader takes from a Control element, before any check.
-void readFields (const juce::XmlElement& element, CControl& control)
-{
-    control.ControlID = childNumber (element, "ControlID", -1);
-    control.InstrumentID = childText (element, "InstrumentID").value_or ("");
-    control.ParamID = childText (element, "ParamID").value_or ("");
-    control.Channel = childNumber (element, "Channel", -1);
-    control.Display1 = childText (element, "Display1").value_or ("");
-    control.Display2 = childText (element, "Display2").value_or ("");
-    control.Value = childNumber (element, "Value", control.Value);
-    control.ToggleResetValue = childNumber (element, "ToggleResetValue", control.ToggleResetValue);
-    control.RotaryStepSize = childNumber (element, "RotaryStepSize", control.RotaryStepSize);
-    control.RotaryMegaStepSize = childNumber (element, "RotaryMegaStepSize", control.RotaryMegaStepSize);
-    control.RotaryMicroStepSize = childNumber (element, "RotaryMicroStepSize", control.RotaryMicroStepSize);
-
-    // Stored one higher; numbers outside the styles leave the default.
-    const int storedStyle = childNumber (element, "RotaryStyle", control.RotaryStyle + 1);
-    if (storedStyle >= 0 && storedStyle <= 5)
-        control.RotaryStyle = storedStyle - 1;
-
-    control.pickets = xmlread::getBoolAttribute (element, "pickets", false);
 }
 
 // The children of a Control element as a bound control is written, in this order.
@@ -124,14 +206,15 @@ std::unique_ptr<juce::XmlElement> writtenBack (const CControl& control)
 {
     auto element = std::make_unique<juce::XmlElement> (*control.record);
     CControl asRead;
-    readFields (*element, asRead);
+    CControlExtras extras;
+    readFields (CRecordView { *element }, asRead, extras);
 
     // Every ControlID, so that the number the file sorts by and the one it takes agree.
     if (control.ControlID != asRead.ControlID)
     {
         bool found = false;
         for (auto* child : element->getChildIterator())
-            if (xmlread::hasTag (*child, "ControlID"))
+            if (hasTag (*child, "ControlID"))
             {
                 replaceText (*child, juce::String (control.ControlID));
                 found = true;
@@ -147,7 +230,7 @@ std::unique_ptr<juce::XmlElement> writtenBack (const CControl& control)
             continue;
         juce::XmlElement* last = nullptr;
         for (auto* child : element->getChildIterator())
-            if (xmlread::hasTag (*child, field.name))
+            if (hasTag (*child, field.name))
                 last = child;
         if (last != nullptr)
             replaceText (*last, text);
@@ -159,7 +242,7 @@ std::unique_ptr<juce::XmlElement> writtenBack (const CControl& control)
     // on, as an upgraded bound control is.
     if (control.InstrumentID != asRead.InstrumentID)
         for (const char* older : { "ManufacturerID", "DeviceID" })
-            while (auto* child = xmlread::firstChild (*element, older))
+            while (auto* child = firstChild (*element, older))
                 element->removeChildElement (child, true);
 
     if (control.pickets != asRead.pickets)
@@ -186,34 +269,59 @@ std::unique_ptr<juce::XmlElement> writtenBack (const CControl& control)
 }
 } // namespace
 
+// True when the control will find its instrument and parameter, as binding looks them up.
+bool willBind (const CControl& control, const CControlExtras& extras)
+{
+    const auto& list = getInstrumentList();
+    const auto* instrument = control.InstrumentID.isNotEmpty()
+                                 ? list.findInstrument (control.InstrumentID)
+                                 : findInstrumentByOlderIDs (list, extras.manufacturerID, extras.deviceID);
+    return instrument != nullptr && instrument->getParam (instrument->findParam (control.ParamID)) != nullptr;
+}
+
 struct CLayoutReader
 {
     CLayout& layout;
     juce::String path;
+    xmlread::CDocument& document;
     bool upgraded = false;
-    // Each control read and its element, for keeping the elements of those that stay unbound.
-    std::vector<std::pair<CControl*, const juce::XmlElement*>> sources;
+    // The elements of the controls kept that are not expected to bind, as read: saving writes an
+    // unbound control back from its own.
+    std::vector<std::pair<CControl*, std::unique_ptr<juce::XmlElement>>> records;
 
-    void report (int code, const juce::String& what) const { showErrorAlert (code, what, path); }
-
-    std::unique_ptr<CControl> readControl (const juce::XmlElement& element)
+    void report (int code, const juce::String& what, const char* kind, const juce::String& name,
+                 size_t offset) const
     {
-        auto control = std::make_unique<CControl>();
-        readFields (element, *control);
+        showErrorAlert (code, what, path,
+                        xmlread::describeRecord (kind, name, document.placeOf (offset).line));
+    }
+    void report (int code, const juce::String& what, const char* kind, const juce::String& name,
+                 const xmlread::CElement& element) const
+    {
+        report (code, what, kind, name, element.getOffset());
+    }
+
+    static juce::String numberName (const CControl& control, const CControlExtras& extras)
+    {
+        return extras.hasID ? juce::String (control.ControlID) : juce::String();
+    }
+
+    std::unique_ptr<CControl> checkControl (std::unique_ptr<CControl> control, const CControlExtras& extras,
+                                            size_t element, std::unique_ptr<juce::XmlElement> record)
+    {
         control->fileValue = control->Value;
 
         if (control->ControlID < 1 || control->ControlID > CLayout::maxControlNumber)
         {
-            report (8, "ControlID");
+            report (8, "ControlID", "control", numberName (*control, extras), element);
             return nullptr;
         }
 
         if (control->InstrumentID.isEmpty())
         {
             // Older files name the instrument by manufacturer and device.
-            if (const auto* instrument = findInstrumentByOlderIDs (
-                    getInstrumentList(), childText (element, "ManufacturerID").value_or (""),
-                    childText (element, "DeviceID").value_or ("")))
+            if (const auto* instrument =
+                    findInstrumentByOlderIDs (getInstrumentList(), extras.manufacturerID, extras.deviceID))
             {
                 control->InstrumentID = instrument->InstrumentID;
                 upgraded = true;
@@ -222,64 +330,71 @@ struct CLayoutReader
 
         if (control->InstrumentID.isEmpty())
         {
-            report (8, "InstrumentID");
+            report (8, "InstrumentID", "control", numberName (*control, extras), element);
             return nullptr;
         }
 
         if (control->Channel < 0 || control->Channel > 15)
         {
-            report (8, "Channel");
+            report (8, "Channel", "control", numberName (*control, extras), element);
             return nullptr;
         }
 
-        sources.emplace_back (control.get(), &element);
+        if (record != nullptr)
+            records.emplace_back (control.get(), std::move (record));
         return control;
     }
 
-    void readGroups (const juce::XmlElement& list)
+    void readGroups (const xmlread::CElement& list)
     {
         layout.groups.clear();
-        for (auto* child : list.getChildIterator())
+        for (const auto child : list.children())
         {
-            if (child->isTextElement())
-                continue;
-            if (! xmlread::hasTag (*child, "DisplayGroup"))
+            if (! child.is ("DisplayGroup"))
             {
-                report (9, child->getTagName());
+                report (9, child.getTag(), "list", list.getTag(), child);
                 continue;
             }
 
             auto group = std::make_unique<CDisplayGroup>();
-            group->GroupName = childText (*child, "GroupName").value_or ("");
-            group->StartControl = childNumber (*child, "StartControl", 0);
-            group->GroupLength = childNumber (*child, "GroupLength", 0);
-
-            if (group->GroupName.isEmpty())
-                report (8, "GroupName");
-            else if (group->StartControl < 1 || group->StartControl > CLayout::maxControlNumber - 7)
-                report (8, "StartControl");
-            else if (group->GroupLength < 1 || group->GroupLength > 8)
-                report (8, "GroupLength");
-            else
+            for (const auto field : child.children())
             {
-                group->bars = xmlread::getBoolAttribute (*child, "bars", false);
-                group->pickets = xmlread::getBoolAttribute (*child, "pickets", false);
-                layout.groups.push_back (std::move (group));
+                if (field.is ("GroupName"))
+                    group->GroupName = field.getText();
+                else if (field.is ("StartControl"))
+                    group->StartControl = field.getNumber();
+                else if (field.is ("GroupLength"))
+                    group->GroupLength = field.getNumber();
             }
+
+            const char* failing = nullptr;
+            if (group->GroupName.isEmpty())
+                failing = "GroupName";
+            else if (group->StartControl < 1 || group->StartControl > CLayout::maxControlNumber - 7)
+                failing = "StartControl";
+            else if (group->GroupLength < 1 || group->GroupLength > 8)
+                failing = "GroupLength";
+
+            if (failing != nullptr)
+            {
+                report (8, failing, "display group", group->GroupName, child);
+                continue;
+            }
+            group->bars = child.getBoolAttribute ("bars", false);
+            group->pickets = child.getBoolAttribute ("pickets", false);
+            layout.groups.push_back (std::move (group));
         }
     }
 
-    void readPages (const juce::XmlElement& list)
+    void readPages (const xmlread::CElement& list)
     {
         layout.pageNames.clear();
-        for (auto* child : list.getChildIterator())
+        for (const auto child : list.children())
         {
-            if (child->isTextElement())
-                continue;
-            if (! xmlread::hasTag (*child, "Page"))
-                report (9, child->getTagName());
+            if (! child.is ("Page"))
+                report (9, child.getTag(), "list", list.getTag(), child);
             else if (layout.getNumPages() < CLayout::maxPages)
-                layout.pageNames.add (xmlread::getText (*child));
+                layout.pageNames.add (child.getText());
         }
     }
 };
@@ -288,39 +403,95 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
 {
     filePath = file.getFullPathName();
 
-    const auto root = xmlread::openDocument (file, "CustomLayout", xmlread::maxLayoutBytes);
-    if (root == nullptr)
+    auto document = xmlread::openDocument (file, "CustomLayout", xmlread::maxLayoutBytes);
+    if (document == nullptr)
         return false;
 
-    CLayoutReader reader { *this, filePath, false, {} };
+    CLayoutReader reader { *this, filePath, *document, false, {} };
     startControl = 1;
     selectedControl = 0;
 
-    // By ControlID, so that groups and pages are read before the controls that may need pages.
-    std::vector<std::pair<int, juce::XmlElement*>> children;
-    for (auto* child : root->getChildIterator())
-        if (! child->isTextElement())
-            children.emplace_back (controlKey (*child), child);
-    std::stable_sort (children.begin(), children.end(),
-                      [] (const auto& a, const auto& b) { return a.first < b.first; });
+    // Every root child with its sort key, its first ControlID (or 0). A Control is read in this
+    // one pass and its element freed at once, unless it is expected to stay unbound: the file's
+    // whole tree and all the controls are never held together. The others are read once they
+    // are in order.
+    struct CEntry
+    {
+        int key;
+        xmlread::CElement element;
+        size_t offset;
+        std::unique_ptr<CControl> control;
+        CControlExtras extras;
+        std::unique_ptr<juce::XmlElement> record;
+    };
+    std::vector<CEntry> entries;
+    // Controls mostly name a few instruments and parameters: they share the texts.
+    std::vector<juce::String> names;
+    auto share = [&names] (juce::String& text)
+    {
+        for (const auto& known : names)
+            if (known == text)
+            {
+                text = known;
+                return;
+            }
+        if (names.size() < 32)
+            names.push_back (text);
+    };
+    auto tree = document->getRoot().node;
+    for (auto node = tree.first_child(); node;)
+    {
+        const auto next = node.next_sibling();
+        const xmlread::CElement child (node);
+        if (child)
+        {
+            CEntry entry { 0, child, child.getOffset(), nullptr, {}, nullptr };
+            if (child.is ("Control"))
+            {
+                entry.control = std::make_unique<CControl>();
+                readFields (CParsedView { child, child.getName() }, *entry.control, entry.extras);
+                entry.key = entry.extras.firstID;
+                share (entry.control->InstrumentID);
+                share (entry.control->ParamID);
+                if (! willBind (*entry.control, entry.extras))
+                    entry.record = child.toJuceElement();
+                entry.element = {};
+                tree.remove_child (node);
+            }
+            else if (const auto id = child.firstChild ("ControlID"))
+                entry.key = id.getNumber();
+            entries.push_back (std::move (entry));
+        }
+        node = next;
+    }
+    // So that groups and pages are read before the controls that may need pages.
+    std::stable_sort (entries.begin(), entries.end(),
+                      [] (const auto& a, const auto& b) { return a.key < b.key; });
 
     controls.clear();
     std::vector<std::unique_ptr<CControl>> read;
-
-    for (const auto& [key, child] : children)
+    for (auto& entry : entries)
     {
-        if (xmlread::hasTag (*child, "Control"))
+        const auto& child = entry.element;
+        if (entry.control != nullptr)
         {
-            if (auto control = reader.readControl (*child))
+            if (auto control = reader.checkControl (std::move (entry.control), entry.extras, entry.offset,
+                                                    std::move (entry.record)))
                 read.push_back (std::move (control));
         }
-        else if (xmlread::hasTag (*child, "DisplayGroups"))
-            reader.readGroups (*child);
-        else if (xmlread::hasTag (*child, "PageList"))
-            reader.readPages (*child);
-        else if (xmlread::hasTag (*child, "LayoutID"))
-            LayoutID = xmlread::getText (*child);
+        else if (child.is ("DisplayGroups"))
+            reader.readGroups (child);
+        else if (child.is ("PageList"))
+            reader.readPages (child);
+        else if (child.is ("LayoutID"))
+            LayoutID = child.getText();
     }
+    entries.clear();
+    // Read: its tree and text go before anything else is done or asked.
+    const auto root = document->getRoot();
+    const auto rootTag = root.getTag();
+    const auto rootLine = document->lineOf (root);
+    document.reset();
 
     // Controls arrive sorted by their first ControlID, but a record takes its last: a record with
     // two must still end up in its place, or it could never be found by its number.
@@ -346,16 +517,17 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
 
     if (LayoutID.isEmpty())
     {
-        reader.report (8, "LayoutID");
+        showErrorAlert (8, "LayoutID", filePath, xmlread::describeRecord ("root element", rootTag, rootLine));
         return false;
     }
 
     LayoutName = file.getFileNameWithoutExtension();
     bindControls (console, true);
 
-    for (const auto& [control, element] : reader.sources)
+    for (auto& [control, record] : reader.records)
         if (! control->isBound())
-            control->record = std::make_shared<const juce::XmlElement> (*element);
+            control->record = std::move (record);
+    reader.records.clear();
 
     if (reader.upgraded && askYesNo (55, filePath))
         save (file);

@@ -134,6 +134,20 @@ juce::String formatAlertText (const juce::String& format, const CAlertArgs& args
             continue;
         }
 
+        // "%N$": the Nth argument, leaving the next plain conversion's where it was, so that a
+        // translation may name the arguments in an order of its own.
+        size_t position = 0;
+        if (juce::CharacterFunctions::isDigit (*p) && *p != '0')
+        {
+            auto digits = p;
+            const auto number = readCount (digits);
+            if (*digits == '$')
+            {
+                position = (size_t) number;
+                p = digits + 1;
+            }
+        }
+
         FieldFormat field;
         for (;; ++p)
         {
@@ -175,15 +189,16 @@ juce::String formatAlertText (const juce::String& format, const CAlertArgs& args
 
         if (! isText && ! isNumber)
         {
-            // %n, '*', positional arguments and anything unknown are shown, never acted on.
+            // %n, '*' and anything unknown are shown, never acted on.
             append (literal);
             continue;
         }
 
-        if (nextArg >= args.size())
+        const auto index = position > 0 ? position - 1 : nextArg++;
+        if (index >= args.size())
             continue;
 
-        const auto& arg = args[nextArg++];
+        const auto& arg = args[index];
 
         if (isText)
         {

@@ -29,7 +29,8 @@ using CAlertArgs = std::vector<CAlertArg>;
 // Formats a printf-style alert text from the localisation file with the arguments of its code.
 // The format is untrusted: it can never make the formatter read beyond the arguments given.
 // Supported: %s %ls %S (text), %d %i %u %x %X (number), %%, flags "-+ #0", width and precision
-// (each at most maxFieldWidth). A conversion without an argument prints nothing; a number
+// (each at most maxFieldWidth), and "%N$" before any of them to take the Nth argument (from 1;
+// the plain conversions still take theirs in turn). A conversion without an argument prints nothing; a number
 // given to %s prints in decimal; a text given to a number conversion, %n, '*' and every
 // conversion not listed print literally.
 // A result longer than maxAlertTextBytes (in UTF-8) is cut there, ending in "\u2026"; a format or

@@ -11,24 +11,32 @@ namespace
 {
 // The kinds of argument each alert code passes, in order: t a text, n a number.
 const std::pair<int, const char*> codeArguments[] = {
-    { 2, "" },    { 3, "" },     { 4, "" },   { 5, "t" },    { 6, "tt" },  { 7, "tt" }, { 8, "tt" },
-    { 9, "tt" },  { 10, "tt" },  { 11, "t" }, { 12, "nt" },  { 13, "t" },  { 14, "t" }, { 15, "t" },
-    { 16, "tt" }, { 17, "ttt" }, { 18, "t" }, { 19, "t" },   { 20, "" },   { 21, "t" }, { 22, "t" },
-    { 23, "t" },  { 24, "t" },   { 25, "t" }, { 26, "tnn" }, { 27, "tn" }, { 28, "t" }, { 50, "t" },
-    { 51, "" },   { 52, "" },    { 53, "" },  { 54, "" },    { 55, "t" },  { 56, "" },  { 57, "t" },
+    { 2, "" },    { 3, "" },     { 4, "" },   { 5, "t" },    { 6, "ttt" }, { 7, "ttt" }, { 8, "ttt" },
+    { 9, "ttt" }, { 10, "ttt" }, { 11, "t" }, { 12, "nt" },  { 13, "t" },  { 14, "t" },  { 15, "t" },
+    { 16, "tt" }, { 17, "ttt" }, { 18, "t" }, { 19, "t" },   { 20, "" },   { 21, "t" },  { 22, "t" },
+    { 23, "t" },  { 24, "t" },   { 25, "t" }, { 26, "tnn" }, { 27, "tn" }, { 28, "t" },  { 50, "t" },
+    { 51, "" },   { 52, "" },    { 53, "" },  { 54, "" },    { 55, "t" },  { 56, "" },   { 57, "t" },
 };
 
+// The kind each argument is taken as, by its place in the list; '?' for one no conversion takes,
+// '!' for one taken as both.
 std::string conversionKinds (const juce::String& format)
 {
-    static const std::regex conversion ("%[-+ #0]*[0-9]*(\\.[0-9]+)?(hh|h|ll|l)?([sSdiu%])");
+    static const std::regex conversion ("%([1-9][0-9]*\\$)?[-+ #0]*[0-9]*(\\.[0-9]+)?(hh|h|ll|l)?([sSdiu%])");
     std::string kinds;
+    size_t next = 0;
     const auto text = format.toStdString();
     for (auto it = std::sregex_iterator (text.begin(), text.end(), conversion); it != std::sregex_iterator();
          ++it)
     {
-        const auto c = (*it)[3].str()[0];
-        if (c != '%')
-            kinds += (c == 's' || c == 'S') ? 't' : 'n';
+        const auto c = (*it)[4].str()[0];
+        if (c == '%')
+            continue;
+        const auto position = (*it)[1].matched ? std::stoul ((*it)[1].str()) - 1 : next++;
+        const char kind = (c == 's' || c == 'S') ? 't' : 'n';
+        if (kinds.size() <= position)
+            kinds.resize (position + 1, '?');
+        kinds[position] = kinds[position] == '?' || kinds[position] == kind ? kind : '!';
     }
     return kinds;
 }

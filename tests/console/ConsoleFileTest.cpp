@@ -513,6 +513,11 @@ TEST (ConsoleFileLoad, InstrumentsAreFoundByIDOrByManufacturerAndDevice)
         bool twin = false; // a second definition with the manufacturer and device of keys, sorted after it
     } cases[] = {
         { instrument ("<InstrumentID>keys</InstrumentID>"), "keys", {} },
+        // The first of a name counts, in any letter case.
+        { instrument ("<instrumentid>keys</instrumentid><InstrumentID>gone</InstrumentID>"), "keys", {} },
+        { instrument ("<DEVICEID>k</DEVICEID><ManufacturerID>t</ManufacturerID><DeviceID>d1</DeviceID>"),
+          "keys",
+          {} },
         // The search by manufacturer and device goes from the last instrument to the first.
         { instrument ("<ManufacturerID>t</ManufacturerID><DeviceID>k</DeviceID>"), "keys", {} },
         { instrument ("<ManufacturerID>t</ManufacturerID><DeviceID>k</DeviceID>"), "twin", {}, true },

@@ -326,9 +326,11 @@ TEST (DefinitionLoader, HostileDocumentsAreRefusedQuickly)
     EXPECT_EQ (instrument.InstrumentID, "test");
 }
 
-// The framework's parser loops forever on a processing instruction inside an element followed by
-// text (found by fuzzing the definition loader). Each document is parsed in a child process with
-// an alarm, so that a regression fails instead of hanging the run.
+// Processing instructions carry nothing the program reads: they are left out of an element's
+// text wherever they stand, and stay what they are inside an attribute value or a CDATA section.
+// The framework's parser looped forever on some (found by fuzzing the definition loader), so
+// each document is parsed in a child process with an alarm: a regression fails instead of
+// hanging the run.
 TEST (XmlReading, ProcessingInstructionsInsideElementsAreLeftOut)
 {
     struct Case
@@ -342,14 +344,14 @@ TEST (XmlReading, ProcessingInstructionsInsideElementsAreLeftOut)
         { "<a><?x?>t</a>", "t", "", "" },
         { "<a>one<?pi data?>two</a>", "onetwo", "", "" },
         { "<a><b/><?x y?> text <c/></a>", " text ", "b c", "" },
-        // Taken out wherever they stand: no scan could tell every place the parser takes one.
-        { "<?xml version=\"1.0\"?><a x=\"<?no?>\">v</a>", "v", "", "" },
+        // A value or a CDATA section holds its text as written.
+        { "<?xml version=\"1.0\"?><a x=\"<?no?>\">v</a>", "v", "", "<?no?>" },
         { "<a><!-- <?x?> -->t</a>", "t", "", "" },
-        { "<a><![CDATA[<?x?>]]>t</a>", "t", "", "" },
+        { "<a><![CDATA[<?x?>]]>t</a>", "<?x?>t", "", "" },
         { "<a>< \"<?x?>t</a>", nullptr, "", "" }, // refused, as long as it returns
         { "<a><<?"
           "?>?x?>t</a>",
-          "t", "", "" }, // the first taken out joins the second
+          nullptr, "", "" },
         { "<a><?unended t</a>", nullptr, "", "" },
         { "<a><b><?x?>in b</b><?y?>after</a>", "after", "b", "" },
     };
@@ -361,20 +363,21 @@ TEST (XmlReading, ProcessingInstructionsInsideElementsAreLeftOut)
             {
                 limitChildTime (10);
                 juce::String error;
-                const auto root = xmlread::parseText (test.xml, error);
+                const auto document = xmlread::parseText (test.xml, error);
                 if (test.text == nullptr)
-                    return 0;
-                if (root == nullptr)
+                    return document == nullptr ? 0 : 4;
+                if (document == nullptr)
                     return 1;
+                const auto root = document->getRoot();
                 juce::StringArray tags;
-                for (auto* child : root->getChildIterator())
-                    if (! child->isTextElement())
-                        tags.add (child->getTagName());
-                if (xmlread::getText (*root) != test.text || tags.joinIntoString (" ") != test.children)
+                for (const auto child : root.children())
+                    tags.add (child.getTag());
+                if (root.getText() != test.text || tags.joinIntoString (" ") != test.children)
                     return 2;
-                return xmlread::getAttribute (*root, "x") == test.attribute ? 0 : 3;
+                return root.getAttribute ("x") == test.attribute ? 0 : 3;
             });
-        EXPECT_EQ (status, 0) << test.xml << " (-1: hung or crashed, 1: refused, 2: content, 3: attribute)";
+        EXPECT_EQ (status, 0)
+            << test.xml << " (-1: hung or crashed, 1: refused, 2: content, 3: attribute, 4: not refused)";
     }
 
     // A definition the fuzzer made, where a stray quote hid one from the scan that came first.
@@ -424,7 +427,7 @@ TEST (XmlReading, BytesThatAreNoUtf8ReadAsLatin1)
         CDefinitionHarness harness;
         const auto text = definition ("").replace ("Maker", "@").toStdString();
         const auto at = text.find ('@');
-        const std::string bytes = text.substr (0, at) + test.bytes + text.substr (at + 1) + "\xF4";
+        const std::string bytes = text.substr (0, at) + test.bytes + text.substr (at + 1);
         const auto file = harness.temp.child ("bytes.tevi");
         ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
 
@@ -432,7 +435,17 @@ TEST (XmlReading, BytesThatAreNoUtf8ReadAsLatin1)
         EXPECT_TRUE (instrument.loadDefinition (file)) << test.name;
         EXPECT_EQ (instrument.ManufacturerName, juce::String::fromUTF8 (test.name));
         EXPECT_EQ (instrument.DeviceID, "d");
+
+        // A lead byte as the file's last byte reads as its Latin-1 letter too, which after the
+        // root is more than the document.
+        const auto cut = harness.temp.child ("cut.tevi");
+        ASSERT_TRUE (cut.replaceWithData ((bytes + "\xF4").data(), bytes.size() + 1));
+        harness.services.presenter.clear();
+        EXPECT_FALSE (instrument.loadDefinition (cut));
+        EXPECT_EQ (harness.alertsWithoutPath ("cut.tevi"),
+                   juce::StringArray ("6:content after the root element"));
     }
+    EXPECT_EQ (xmlread::decodeText ("x\xF4", 2), juce::String::fromUTF8 ("x\xC3\xB4"));
 }
 
 // Found by fuzzing: the framework's parser stepped past the end of a text that ends inside a
@@ -445,17 +458,18 @@ TEST (XmlReading, CharacterReferencesCutOffByTheEndStayInsideTheText)
                               "&#x", "<I>&<r>&#x;", "<I>&<r>&#x</I>;", "<I>&#0;</I>", "<I>&#x110000;</I>" })
     {
         juce::String error;
-        const auto root = xmlread::parseText (text, error);
-        EXPECT_TRUE (root == nullptr ? error.isNotEmpty() : root->hasTagName ("I")) << text;
+        const auto document = xmlread::parseText (text, error);
+        EXPECT_TRUE (document == nullptr ? error.isNotEmpty() : document->getRoot().is ("I")) << text;
     }
 
     juce::String error;
-    const auto root =
+    const auto document =
         xmlread::parseText ("<I a=\"&quot;R&D&apos;\">&#x41;&#66;&lt;&amp;&gt; R&D &nbsp; &#0;</I>", error);
-    ASSERT_NE (root, nullptr) << error;
+    ASSERT_NE (document, nullptr) << error;
+    const auto root = document->getRoot();
     // Any other ampersand reads as itself.
-    EXPECT_EQ (xmlread::getText (*root), "AB<&> R&D &nbsp; &#0;");
-    EXPECT_EQ (xmlread::getAttribute (*root, "a"), "\"R&D'");
+    EXPECT_EQ (root.getText(), "AB<&> R&D &nbsp; &#0;");
+    EXPECT_EQ (root.getAttribute ("a"), "\"R&D'");
 }
 
 TEST (DefinitionLoader, LargeFilesAndAbsurdNumbersLoadWithoutHarm)

@@ -125,31 +125,31 @@ TEST_P (ShippedDefinitionFile, EveryNameAParameterGivesResolves)
     const auto& instrument = *result.instrument;
 
     juce::String parseError;
-    const auto root = xmlread::parseFile (juce::File (GetParam()), parseError);
-    ASSERT_NE (root, nullptr) << parseError;
+    const auto document = xmlread::parseFile (juce::File (GetParam()), parseError);
+    ASSERT_NE (document, nullptr) << parseError;
 
     // Without alerts no parameter was dropped, so the Param elements and the loaded parameters
     // pair up in order.
     size_t index = 0;
-    for (auto* table : root->getChildIterator())
+    for (const auto table : document->getRoot().children())
     {
-        if (! xmlread::hasTag (*table, "ParamTable"))
+        if (! table.is ("ParamTable"))
             continue;
-        for (auto* element : table->getChildIterator())
+        for (const auto element : table.children())
         {
-            if (! xmlread::hasTag (*element, "Param"))
+            if (! element.is ("Param"))
                 continue;
             ASSERT_LT (index, instrument.params.size());
             const auto& param = instrument.params[index++];
 
             juce::StringArray names;
-            names.addTokens (xmlread::getAttribute (*element, "mask"), ",", "");
+            names.addTokens (element.getAttribute ("mask"), ",", "");
             names.trim();
             names.removeEmptyStrings();
             EXPECT_EQ (param.maskIndexes.size(), (size_t) names.size())
                 << param.ParamID << " names an unknown mask in " << names.joinIntoString (",");
 
-            if (xmlread::getAttribute (*element, "valuetext").isNotEmpty())
+            if (element.getAttribute ("valuetext").isNotEmpty())
             {
                 EXPECT_GE (param.valueTextIndex, 0) << param.ParamID << " names an unknown value text";
             }

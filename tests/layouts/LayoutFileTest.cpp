@@ -73,8 +73,8 @@ TEST (LayoutLoad, FileLevelFailures)
         const char* alert;
     } cases[] = {
         { "<InstrumentDefinition/>", "7:CustomLayout" },
-        { "not xml", "6:no XML element found" },
-        { "", "6:not enough input" },
+        { "not xml", "6:no root element" },
+        { "", "6:no root element" },
         { "<CustomLayout>" + controlXml (1, "synth", "vol") + "</CustomLayout>", "8:LayoutID" },
         { "<CustomLayout><LayoutID></LayoutID></CustomLayout>", "8:LayoutID" },
     };
@@ -428,6 +428,31 @@ TEST (LayoutLoad, AControlWithTwoControlIDsTakesItsPlaceByTheLast)
         EXPECT_EQ (layout.findControl (n)->ControlID, n);
     }
     EXPECT_EQ (layout.getNumPages(), 2);
+}
+
+TEST (LayoutLoad, EachFieldTakesTheLastChildOfItsNameInAnyCase)
+{
+    CLayoutHarness harness;
+    CLayout layout;
+    // The last style decides even when it is out of range and an earlier one was not.
+    ASSERT_TRUE (harness.loadLayout (
+        layout,
+        layoutXml (
+            "<control PICKETS=\"yes\" pickets=\"no\"><controlid>5</controlid><CONTROLID>7</CONTROLID>"
+            "<instrumentid>x</instrumentid><INSTRUMENTID>synth</INSTRUMENTID><paramid>vol</paramid>"
+            "<channel>3</channel><RotaryStyle>3</RotaryStyle><rotarystyle>9</rotarystyle>"
+            "<display1>a</display1><Display1>b</Display1><VALUE>4</VALUE><value>9</value></control>")));
+    EXPECT_TRUE (harness.alerts().isEmpty()) << harness.alerts().joinIntoString ("\n");
+    ASSERT_EQ (layout.getControls().size(), 1u);
+    const auto& control = *layout.getControls()[0];
+    EXPECT_EQ (control.ControlID, 7);
+    EXPECT_EQ (control.InstrumentID, "synth");
+    EXPECT_EQ (control.Channel, 3);
+    EXPECT_EQ (control.RotaryStyle, CControl().RotaryStyle);
+    EXPECT_EQ (control.Display1, "b");
+    EXPECT_EQ (control.Value, 9);
+    // An attribute's first occurrence counts.
+    EXPECT_TRUE (control.pickets);
 }
 
 TEST (LayoutLoad, ManyControlsLoadInOnePass)

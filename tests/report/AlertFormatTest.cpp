@@ -27,10 +27,16 @@ const FormatCase formatCases[] = {
     // Wrong kinds: a text for a number prints the conversion, a number for a text its digits.
     { "%d files", { "many" }, "%d files" },
     { "%s controls", { 3 }, "3 controls" },
-    // Never honoured: %n, star widths, positions, unknown or unfinished conversions.
+    // Positions: any order, with flags; plain conversions keep taking theirs in turn.
+    { "%2$s before %1$s", { "a", "b" }, "b before a" },
+    { "%3$s|%s|%s|%1$s", { "a", "b", "c" }, "c|a|b|a" },
+    { "[%2$5d][%1$-3s][%2$#x]", { "x", 42 }, "[   42][x  ][0x2a]" },
+    { "%2$s.%99999999999$s.", { "a" }, ".." },
+    { "%2$d|%1$s", { "t", "u" }, "%2$d|t" },
+    // Never honoured: %n, star widths, position 0, unknown or unfinished conversions.
     { "a%nb", { "x" }, "a%nb" },
     { "%*d|%.*s", { 5, "x" }, "%*d|%.*s" },
-    { "%1$s", { "x" }, "%1$s" },
+    { "%0$s|%1$*d|%1$", { "x" }, "%0$s|%1$*d|%1$" },
     { "%p %f %c %q", { 1, 2, 3, 4 }, "%p %f %c %q" },
     { "end %", { "x" }, "end %" },
     { "end %-0", { "x" }, "end %-0" },

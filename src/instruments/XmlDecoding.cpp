@@ -1,0 +1,210 @@
+#include "XmlDecoding.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace xmlread
+{
+namespace
+{
+// The length of the valid UTF-8 sequence that starts at `at`, or 0.
+size_t sequenceAt (const unsigned char* bytes, size_t size, size_t at)
+{
+    const auto lead = bytes[at];
+    if (lead < 0x80)
+        return 1;
+    const size_t extra = lead >= 0xC2 && lead <= 0xDF   ? 1
+                         : lead >= 0xE0 && lead <= 0xEF ? 2
+                         : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                        : 0;
+    if (extra == 0 || at + extra >= size)
+        return 0;
+    // Narrower second bytes after E0, ED, F0 and F4: no longer encoding than a character needs,
+    // no surrogate, nothing beyond Unicode.
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (bytes[at + 1] < low || bytes[at + 1] > high)
+        return 0;
+    for (size_t k = 2; k <= extra; ++k)
+        if ((bytes[at + k] & 0xC0) != 0x80)
+            return 0;
+    return extra + 1;
+}
+
+void appendCharacter (std::string& out, uint32_t c)
+{
+    if (c < 0x80)
+        out += (char) c;
+    else if (c < 0x800)
+    {
+        out += (char) (0xC0 | (c >> 6));
+        out += (char) (0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        out += (char) (0xE0 | (c >> 12));
+        out += (char) (0x80 | ((c >> 6) & 0x3F));
+        out += (char) (0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += (char) (0xF0 | (c >> 18));
+        out += (char) (0x80 | ((c >> 12) & 0x3F));
+        out += (char) (0x80 | ((c >> 6) & 0x3F));
+        out += (char) (0x80 | (c & 0x3F));
+    }
+}
+
+int hexValue (char c)
+{
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+}
+
+// The reference after an "&" at text: its length up to and with the ";" and its character, or 0.
+size_t readReference (const char* text, uint32_t& character)
+{
+    static const struct
+    {
+        const char* name;
+        char character;
+    } entities[] = { { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' }, { "quot;", '"' }, { "apos;", '\'' } };
+    for (const auto& entity : entities)
+    {
+        const auto length = std::strlen (entity.name);
+        if (std::strncmp (text, entity.name, length) == 0)
+        {
+            character = (uint32_t) entity.character;
+            return length;
+        }
+    }
+    if (text[0] != '#')
+        return 0;
+
+    const bool hex = text[1] == 'x' || text[1] == 'X';
+    const size_t start = hex ? 2 : 1;
+    size_t end = start;
+    uint32_t value = 0;
+    // At most 8 digits, so the value cannot overflow.
+    while (end - start < 8 && (hex ? hexValue (text[end]) >= 0 : (text[end] >= '0' && text[end] <= '9')))
+        value = value * (hex ? 16 : 10) + (uint32_t) hexValue (text[end++]);
+    // A character that exists: no null, nothing beyond Unicode.
+    if (end == start || text[end] != ';' || value < 1 || value > 0x10FFFF)
+        return 0;
+    character = value;
+    return end + 1;
+}
+} // namespace
+
+size_t textLength (const char* bytes, size_t size)
+{
+    const auto* end = static_cast<const char*> (std::memchr (bytes, 0, size));
+    return end != nullptr ? (size_t) (end - bytes) : size;
+}
+
+size_t firstInvalidByte (const char* text, size_t size)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    size_t at = 0;
+    while (at < size)
+    {
+        // Eight bytes of ASCII at a time, the common case.
+        if (at + 8 <= size)
+        {
+            uint64_t word;
+            std::memcpy (&word, bytes + at, 8);
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                at += 8;
+                continue;
+            }
+        }
+        const auto length = sequenceAt (bytes, size, at);
+        if (length == 0)
+            return at;
+        at += length;
+    }
+    return size;
+}
+
+void appendAsUtf8 (std::string& out, const char* text, size_t size, size_t from)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    out.reserve (out.size() + size + (size - from) / 4 + 16);
+    out.append (text, from);
+    for (size_t at = from; at < size;)
+    {
+        const auto length = sequenceAt (bytes, size, at);
+        if (length > 0)
+        {
+            out.append (text + at, length);
+            at += length;
+        }
+        else
+            appendCharacter (out, bytes[at++]);
+    }
+}
+
+bool isPlain (const char* text, bool lineEnds)
+{
+    for (; *text != 0; ++text)
+        if (*text == '&' || (lineEnds && *text == '\r'))
+            return false;
+    return true;
+}
+
+void appendDecoded (std::string& out, const char* text, bool lineEnds)
+{
+    for (const char* p = text; *p != 0;)
+    {
+        const char* run = p;
+        while (*p != 0 && *p != '&' && ! (lineEnds && *p == '\r'))
+            ++p;
+        out.append (run, (size_t) (p - run));
+        if (*p == '&')
+        {
+            uint32_t character = 0;
+            const auto length = readReference (p + 1, character);
+            if (length > 0)
+            {
+                appendCharacter (out, character);
+                p += length + 1;
+            }
+            else
+                out += *p++;
+        }
+        else if (*p == '\r')
+        {
+            out += '\n';
+            p += p[1] == '\n' ? 2 : 1;
+        }
+    }
+}
+
+int readNumber (const char* text)
+{
+    // White space as the framework knows it, beyond ASCII too.
+    const auto* p = reinterpret_cast<const unsigned char*> (
+        juce::CharPointer_UTF8 (text).findEndOfWhitespace().getAddress());
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+
+    int64_t value = 0;
+    while (*p >= '0' && *p <= '9')
+    {
+        value = std::min ((int64_t) std::numeric_limits<int>::max() + 1, value * 10 + (*p - '0'));
+        ++p;
+    }
+    if (negative)
+        value = -value;
+    return (int) std::max ((int64_t) std::numeric_limits<int>::min(),
+                           std::min ((int64_t) std::numeric_limits<int>::max(), value));
+}
+} // namespace xmlread

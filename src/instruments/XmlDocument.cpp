@@ -1,0 +1,369 @@
+// The tree the loaders walk: pugixml's, parsed in place in the file's bytes.
+#include "XmlDecoding.h"
+#include "XmlReading.h"
+
+#include "report/AlertFormat.h"
+
+#include <cstring>
+
+namespace xmlread
+{
+namespace
+{
+bool isBlank (const char* text)
+{
+    while (isSpaceByte ((unsigned char) *text))
+        ++text;
+    return *text == 0;
+}
+
+juce::String asString (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+
+// What an element holds, in order: its texts and its child elements. Adjacent pieces of
+// character data (split by the comments and processing instructions between them) form one
+// text, left out when it is all white space; each CDATA section is a text of its own, kept
+// whatever it holds.
+template <typename VisitText, typename VisitElement>
+void visitContent (const pugi::xml_node& element, VisitText&& visitText, VisitElement&& visitElement)
+{
+    std::string run;
+    bool inRun = false;
+    auto endRun = [&]
+    {
+        if (inRun && ! isBlank (run.c_str()))
+            visitText (run);
+        run.clear();
+        inRun = false;
+    };
+
+    // A text before any child is kept as the element's value.
+    if (*element.value() != 0)
+    {
+        appendDecoded (run, element.value(), true);
+        inRun = true;
+    }
+    for (auto child = element.first_child(); child; child = child.next_sibling())
+    {
+        if (child.type() == pugi::node_pcdata)
+        {
+            appendDecoded (run, child.value(), true);
+            inRun = true;
+            continue;
+        }
+        endRun();
+        if (child.type() == pugi::node_cdata)
+        {
+            run = child.value();
+            visitText (run);
+            run.clear();
+        }
+        else if (child.type() == pugi::node_element)
+            visitElement (child);
+    }
+    endRun();
+}
+
+// The one text an element holds when it holds no other, or null.
+const char* onlyText (const pugi::xml_node& element)
+{
+    for (auto child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            return nullptr;
+    return element.value();
+}
+
+juce::String decodedValue (const pugi::xml_attribute& attribute)
+{
+    if (isPlain (attribute.value(), false))
+        return juce::String (juce::CharPointer_UTF8 (attribute.value()));
+    std::string value;
+    appendDecoded (value, attribute.value(), false);
+    return asString (value);
+}
+} // namespace
+
+juce::String CElement::getTag() const
+{
+    return juce::String (juce::CharPointer_UTF8 (node.name()));
+}
+
+juce::String CElement::getText() const
+{
+    // Most elements hold one text with nothing to decode: it is read where it stands.
+    if (const auto* text = onlyText (node); text != nullptr && isPlain (text, true))
+        return isBlank (text) ? juce::String() : juce::String (juce::CharPointer_UTF8 (text));
+
+    std::string text;
+    visitContent (
+        node, [&text] (const std::string& piece) { text += piece; }, [] (const pugi::xml_node&) {});
+    return asString (text);
+}
+
+int CElement::getNumber() const
+{
+    if (const auto* text = onlyText (node); text != nullptr && isPlain (text, true))
+        return readNumber (text);
+    return readNumber (getText().toRawUTF8());
+}
+
+std::optional<juce::String> CElement::findAttribute (const char* name) const
+{
+    for (auto attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (namesMatch (attribute.name(), name))
+            return decodedValue (attribute);
+    return std::nullopt;
+}
+
+juce::String CElement::getAttribute (const char* name, const juce::String& fallback) const
+{
+    return findAttribute (name).value_or (fallback);
+}
+
+bool CElement::getBoolAttribute (const char* name, bool fallback) const
+{
+    const auto value = findAttribute (name);
+    if (! value)
+        return fallback;
+    const auto first = value->trimStart()[0];
+    return first == '1' || first == 'T' || first == 't' || first == 'Y' || first == 'y';
+}
+
+CElement CElement::firstChild (const char* name) const
+{
+    for (const auto child : children())
+        if (child.is (name))
+            return child;
+    return {};
+}
+
+size_t CElement::getOffset() const
+{
+    // The parser gives where the name starts, one after the "<".
+    const auto offset = node.offset_debug();
+    return offset > 0 ? (size_t) offset - 1 : 0;
+}
+
+std::unique_ptr<juce::XmlElement> CElement::toJuceElement() const
+{
+    auto element = std::make_unique<juce::XmlElement> (getTag());
+    for (auto attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+    {
+        const juce::String name (juce::CharPointer_UTF8 (attribute.name()));
+        // A name given twice keeps its first value, the one every reader takes.
+        bool given = false;
+        for (int i = 0; i < element->getNumAttributes() && ! given; ++i)
+            given = element->getAttributeName (i) == name;
+        if (! given)
+            element->setAttribute (juce::Identifier (name), decodedValue (attribute));
+    }
+    visitContent (
+        node,
+        [&element] (const std::string& text)
+        { element->addChildElement (juce::XmlElement::createTextElement (asString (text))); },
+        [&element] (const pugi::xml_node& child)
+        { element->addChildElement (CElement (child).toJuceElement().release()); });
+    return element;
+}
+
+//==================================================================================================
+namespace
+{
+constexpr unsigned int parseOptions = pugi::parse_cdata | pugi::parse_embed_pcdata | pugi::parse_fragment;
+
+// "<!ENTITY" in any letter case, found by its "!", which few texts hold; its offset or npos.
+size_t findEntityDeclaration (const char* text, size_t size)
+{
+    static const char keyword[] = "ENTITY";
+    for (auto* at = static_cast<const char*> (std::memchr (text, '!', size)); at != nullptr;
+         at = static_cast<const char*> (std::memchr (at + 1, '!', size - (size_t) (at + 1 - text))))
+    {
+        const auto offset = (size_t) (at - text);
+        if (offset == 0 || text[offset - 1] != '<' || size - offset < 7)
+            continue;
+        size_t k = 0;
+        while (k < 6 && juce::CharacterFunctions::toUpperCase (
+                            (juce::juce_wchar) (unsigned char) at[1 + k]) == (juce::juce_wchar) keyword[k])
+            ++k;
+        if (k == 6)
+            return offset - 1;
+    }
+    return std::string::npos;
+}
+
+// The first element nested deeper than the limit, or none.
+pugi::xml_node tooDeep (const pugi::xml_node& document)
+{
+    int depth = 1;
+    for (auto node = document.first_child(); node;)
+    {
+        if (depth > maxNestingDepth && node.type() == pugi::node_element)
+            return node;
+        if (auto child = node.first_child())
+        {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (node && ! node.next_sibling())
+        {
+            node = node.parent();
+            --depth;
+        }
+        if (node)
+            node = node.next_sibling();
+    }
+    return {};
+}
+} // namespace
+
+bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlace& errorPlace)
+{
+    tree.reset();
+    lostLineEnds.clear();
+    places.reset();
+    lostAt = lostCount = lastLost = 0;
+    error.clear();
+    errorPlace = {};
+
+    text = std::move (bytes);
+    const auto* raw = static_cast<const char*> (text.getData());
+    size = textLength (raw, text.getSize());
+    if (const auto invalid = firstInvalidByte (raw, size); invalid < size)
+    {
+        // Converted only when there is something to convert.
+        std::string converted;
+        appendAsUtf8 (converted, raw, size, invalid);
+        text.replaceAll (converted.data(), converted.size());
+        size = converted.size();
+    }
+    // A terminator of our own, which the parser overwrites instead of the text's last byte.
+    text.setSize (size + 1, false);
+    text[size] = 0;
+    auto* chars = static_cast<char*> (text.getData());
+
+    auto fail = [&] (const juce::String& description, size_t offset)
+    {
+        error = description;
+        errorPlace = placeOf (offset);
+        tree.reset();
+        return false;
+    };
+
+    if (const auto entity = findEntityDeclaration (chars, size); entity != std::string::npos)
+        return fail ("entity declarations are not accepted", entity);
+
+    // The parser ends a name with a terminator where the byte after it stands; where that was a
+    // line end, the places after it would lose a line. Those are marked before they are lost.
+    for (const char end : { '\n', '\r' })
+        for (auto* at = static_cast<char*> (std::memchr (chars, end, size)); at != nullptr;
+             at = static_cast<char*> (std::memchr (at + 1, end, size - (size_t) (at + 1 - chars))))
+        {
+            const auto offset = (size_t) (at - chars);
+            const bool endsLine = end == '\n' || offset + 1 >= size || chars[offset + 1] != '\n';
+            if (offset == 0 || ! endsLine || ! isNameByte ((unsigned char) chars[offset - 1]))
+                continue;
+            if (lostLineEnds.empty())
+                lostLineEnds.resize (size / 8 + 1);
+            lostLineEnds[offset / 8] |= (juce::uint8) (1u << (offset % 8));
+        }
+
+    const auto result = tree.load_buffer_inplace (chars, size + 1, parseOptions, pugi::encoding_utf8);
+    if (! result)
+    {
+        // The parser puts an element left open at the last text before the end; where no
+        // closing tag of another name stands there, what is missing is due where the text ends.
+        // (A "<" that ends a text is one of the parser's terminators by now.)
+        auto offset = (size_t) juce::jmax ((ptrdiff_t) 0, result.offset);
+        if (result.status == pugi::status_end_element_mismatch)
+        {
+            auto name = offset;
+            while (name > 0 && isNameByte ((unsigned char) chars[name - 1]))
+                --name;
+            if (name < 2 || (chars[name - 2] != '<' && chars[name - 2] != 0) || chars[name - 1] != '/')
+                offset = size;
+        }
+        return fail (result.description(), offset);
+    }
+
+    // One root element and nothing else: a fragment is parsed so that what stands around it shows.
+    const auto root = getRoot().node;
+    if (! root)
+        return fail ("no root element", size);
+    for (auto node = tree.first_child(); node; node = node.next_sibling())
+    {
+        if (node == root)
+            continue;
+        // A text there begins with the white space before it: the place is where it shows.
+        auto offset = node.type() == pugi::node_element
+                          ? CElement (node).getOffset()
+                          : (size_t) juce::jmax ((ptrdiff_t) 0, node.offset_debug());
+        for (const char* p = node.value();
+             node.type() != pugi::node_element && isSpaceByte ((unsigned char) *p); ++p)
+            ++offset;
+        return fail (offset < CElement (root).getOffset() ? "content before the root element"
+                                                          : "content after the root element",
+                     offset);
+    }
+
+    if (const auto deep = tooDeep (tree))
+        return fail ("elements nested more than " + juce::String (maxNestingDepth) + " levels deep",
+                     CElement (deep).getOffset());
+    return true;
+}
+
+CElement CDocument::getRoot() const
+{
+    for (auto node = tree.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element)
+            return CElement (node);
+    return {};
+}
+
+CTextPlace CDocument::placeOf (size_t offset)
+{
+    const auto* chars = static_cast<const char*> (text.getData());
+    offset = juce::jmin (offset, size);
+    if (! places)
+        places.emplace (chars, size);
+    auto place = places->placeOf (offset);
+    if (lostLineEnds.empty())
+        return place;
+
+    // The parser's terminators read as one character each; those marked were line ends.
+    if (offset < lostAt)
+        lostAt = lostCount = 0;
+    for (; lostAt < offset; ++lostAt)
+        if ((lostLineEnds[lostAt / 8] & (1u << (lostAt % 8))) != 0)
+        {
+            ++lostCount;
+            lastLost = lostAt;
+        }
+    if (lostCount == 0)
+        return place;
+    place.line += (int) lostCount;
+    // Counted from the last one lost, unless a line end that stayed comes after it.
+    const auto after = placeOfOffset (chars + lastLost + 1, size - lastLost - 1, offset - lastLost - 1);
+    if (after.line == 1)
+        place.column = after.column;
+    return place;
+}
+
+juce::String describePlace (const CTextPlace& place)
+{
+    const auto format = juce::LocalisedStrings::translateWithCurrentMappings ("line %d, column %d");
+    return formatAlertText (format, { place.line, place.column });
+}
+
+juce::String describeRecord (const char* kind, const juce::String& name, int line)
+{
+    const auto translatedKind = juce::LocalisedStrings::translateWithCurrentMappings (kind);
+    if (name.isEmpty())
+        return formatAlertText (juce::LocalisedStrings::translateWithCurrentMappings ("the %s at line %d"),
+                                { translatedKind, line });
+    return formatAlertText (juce::LocalisedStrings::translateWithCurrentMappings ("%s %s (line %d)"),
+                            { translatedKind, name, line });
+}
+} // namespace xmlread
