@@ -18,6 +18,12 @@ double nowMs()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
+double median (std::vector<double> samples)
+{
+    std::sort (samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
 double medianMs (int rounds, const std::function<void()>& action)
 {
     std::vector<double> samples;
@@ -27,8 +33,7 @@ double medianMs (int rounds, const std::function<void()>& action)
         action();
         samples.push_back (nowMs() - start);
     }
-    std::sort (samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return median (samples);
 }
 
 volatile int listSink = 0; // keeps results alive
@@ -114,37 +119,40 @@ double loadMs (const juce::File& folder, int rounds)
                      });
 }
 
-// Every control on an instrument of the list in turn, each on one of its parameters.
-double bindMs (const juce::File& folder, int controlCount)
+// A layout's controls bound against one list: every control on an instrument of the list in
+// turn, each on one of its parameters.
+struct CBinding
 {
     CInstrumentList list;
-    list.loadFromFolder (folder);
-    if (list.size() == 0)
-        return 0.0;
-    ScopedInstrumentList listOverride (list);
+    std::vector<CControl> controls;
 
-    std::vector<CControl> controls ((size_t) controlCount);
-    for (int i = 0; i < controlCount; ++i)
+    CBinding (const juce::File& folder, int controlCount) : controls ((size_t) controlCount)
     {
-        const auto* instrument = list.getInstrument (i % list.size());
-        auto& control = controls[(size_t) i];
-        control.ControlID = i + 1;
-        control.InstrumentID = instrument->InstrumentID;
-        control.ParamID = instrument->ParamIDs[(i / list.size()) % instrument->ParamIDs.size()];
+        list.loadFromFolder (folder);
+        for (int i = 0; list.size() > 0 && i < controlCount; ++i)
+        {
+            const auto* instrument = list.getInstrument (i % list.size());
+            auto& control = controls[(size_t) i];
+            control.ControlID = i + 1;
+            control.InstrumentID = instrument->InstrumentID;
+            control.ParamID = instrument->ParamIDs[(i / list.size()) % instrument->ParamIDs.size()];
+        }
     }
 
-    return medianMs (5,
-                     [&]
-                     {
-                         int bound = 0;
-                         for (auto& control : controls)
-                             bound += control.bind() ? 1 : 0;
-                         listSink = listSink + bound;
-                         if (bound != controlCount)
-                             std::fprintf (stderr, "bench: %d of %d controls were bound\n", bound,
-                                           controlCount);
-                     });
-}
+    double bindMs()
+    {
+        ScopedInstrumentList listOverride (list);
+        const double start = nowMs();
+        int bound = 0;
+        for (auto& control : controls)
+            bound += control.bind() ? 1 : 0;
+        const double elapsed = nowMs() - start;
+        listSink = listSink + bound;
+        if (bound != (int) controls.size())
+            std::fprintf (stderr, "bench: %d of %d controls were bound\n", bound, (int) controls.size());
+        return elapsed;
+    }
+};
 } // namespace
 
 void benchInstrumentList()
@@ -170,9 +178,16 @@ void benchInstrumentList()
         print ("definitions_load_ms_1k", load1k, "ms");
         print ("definitions_growth_10k", load10k / load1k, "x");
 
+        // Rounds of the two in turn, so that both meet the same load of a shared machine.
         constexpr int controls = 100000;
-        const double bindAgainst4 = bindMs (four, controls);
-        const double bindAgainst1k = bindMs (thousand, controls);
+        CBinding against4 (four, controls), against1k (thousand, controls);
+        std::vector<double> rounds4, rounds1k;
+        for (int round = 0; round < 31; ++round)
+        {
+            rounds4.push_back (against4.bindMs());
+            rounds1k.push_back (against1k.bindMs());
+        }
+        const double bindAgainst4 = median (rounds4), bindAgainst1k = median (rounds1k);
         print ("bind_ms_100k_over_1k", bindAgainst1k, "ms");
         print ("bind_ratio_1k_over_4", bindAgainst4 > 0.0 ? bindAgainst1k / bindAgainst4 : 0.0, "x");
     }
