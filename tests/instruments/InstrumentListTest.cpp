@@ -23,12 +23,14 @@ std::unique_ptr<CInstrument> instrumentNamed (const juce::String& manufacturer, 
     return instrument;
 }
 
-juce::StringArray idsInOrder (const CInstrumentList& list)
+// One field of every instrument, in list order.
+juce::StringArray inListOrder (const CInstrumentList& list,
+                               juce::String CInstrument::*field = &CInstrument::InstrumentID)
 {
-    juce::StringArray ids;
+    juce::StringArray values;
     for (int i = 0; i < list.size(); ++i)
-        ids.add (list.getInstrument (i)->InstrumentID);
-    return ids;
+        values.add (list.getInstrument (i)->*field);
+    return values;
 }
 } // namespace
 
@@ -43,8 +45,8 @@ TEST (InstrumentList, SortsByDisplayNameIgnoringCaseEqualNamesNewestFirst)
     list.insertSorted (instrumentNamed ("acme", "BASS", "bass-3"));
     list.rebuildIDs();
 
-    EXPECT_EQ (idsInOrder (list), juce::StringArray ({ "bass-3", "bass-2", "bass", "synth", "zed" }));
-    EXPECT_EQ (list.getInstrumentIDs(), idsInOrder (list));
+    EXPECT_EQ (inListOrder (list), juce::StringArray ({ "bass-3", "bass-2", "bass", "synth", "zed" }));
+    EXPECT_EQ (list.getInstrumentIDs(), inListOrder (list));
     EXPECT_TRUE (harness.alerts().isEmpty());
 
     CInstrument one;
@@ -61,7 +63,7 @@ TEST (InstrumentList, LoadsSubfoldersAndIgnoresOtherFiles)
 
     EXPECT_TRUE (harness.alerts().isEmpty()) << harness.alerts().joinIntoString ("\n");
     // Eta-Mid, epsilon-Low, Zeta-Top: letter case ignored.
-    EXPECT_EQ (idsInOrder (list), juce::StringArray ({ "low", "mid", "top" }));
+    EXPECT_EQ (inListOrder (list), juce::StringArray ({ "low", "mid", "top" }));
     EXPECT_EQ (list.getGlobalIDs(), juce::StringArray ("mid"));
     EXPECT_EQ (list.findInstrument ("top"), list.getInstrument (2));
     EXPECT_EQ (list.findInstrument ("TOP"), nullptr);
@@ -233,14 +235,6 @@ juce::StringArray labelledAlerts (const CDefinitionHarness& harness)
     return lines;
 }
 
-juce::StringArray devicesInOrder (const CInstrumentList& list)
-{
-    juce::StringArray devices;
-    for (int i = 0; i < list.size(); ++i)
-        devices.add (list.getInstrument (i)->DeviceName);
-    return devices;
-}
-
 // What a lookup must give, found the slow way: the first instrument of that ID in list order,
 // the ID lists parallel to the instruments, the global ones in list order.
 void expectLookupsAgreeWithTheList (const CInstrumentList& list, const juce::StringArray& absent)
@@ -302,17 +296,15 @@ TEST (InstrumentList, LookupsFollowEveryChangeOfTheList)
     harness.temp.child ("empty").createDirectory();
 
     CInstrumentList list;
+    const std::function<void()> loadX = [&] { list.loadFromFolder (harness.temp.child ("x")); };
+    const juce::StringArray fromX { "a1", "c1", "c2", "g1" }, alertsOfX { "17:c|c1|c2" };
     const struct
     {
         const char* what;
         std::function<void()> change;
         juce::StringArray order, alerts, absent;
     } steps[] = {
-        { "load",
-          [&] { list.loadFromFolder (harness.temp.child ("x")); },
-          { "a1", "c1", "c2", "g1" },
-          { "17:c|c1|c2" },
-          { "p", "h", "" } },
+        { "load", loadX, fromX, alertsOfX, { "p", "h", "" } },
         { "insert an earlier c",
           [&] { list.insertSorted (labelled ("Charlie", "c0", "c")); },
           { "a1", "c0", "c1", "c2", "g1" },
@@ -333,11 +325,7 @@ TEST (InstrumentList, LookupsFollowEveryChangeOfTheList)
           { "h1", "a1", "c0", "c1", "c2", "g1", "a9" },
           { "17:c|c0|c1", "17:c|c0|c2", "17:a|a1|a9" },
           { "p" } },
-        { "reload",
-          [&] { list.loadFromFolder (harness.temp.child ("x")); },
-          { "a1", "c1", "c2", "g1" },
-          { "17:c|c1|c2" },
-          { "p", "h" } },
+        { "reload", loadX, fromX, alertsOfX, { "p", "h" } },
         { "copy another list",
           [&]
           {
@@ -353,11 +341,7 @@ TEST (InstrumentList, LookupsFollowEveryChangeOfTheList)
           { "c3", "p1" },
           {},
           { "a", "g", "h" } },
-        { "load after a copy",
-          [&] { list.loadFromFolder (harness.temp.child ("x")); },
-          { "a1", "c1", "c2", "g1" },
-          { "17:c|c1|c2" },
-          { "p", "h" } },
+        { "load after a copy", loadX, fromX, alertsOfX, { "p", "h" } },
         { "load an empty folder",
           [&] { list.loadFromFolder (harness.temp.child ("empty")); },
           {},
@@ -370,7 +354,7 @@ TEST (InstrumentList, LookupsFollowEveryChangeOfTheList)
         SCOPED_TRACE (step.what);
         harness.services.presenter.clear();
         step.change();
-        EXPECT_EQ (devicesInOrder (list), step.order);
+        EXPECT_EQ (inListOrder (list, &CInstrument::DeviceName), step.order);
         EXPECT_EQ (labelledAlerts (harness), step.alerts);
         expectLookupsAgreeWithTheList (list, step.absent);
     }
@@ -458,12 +442,10 @@ TEST (InstrumentList, OrderAndDuplicatesAreThoseOfInsertingOneAfterAnother)
                 expectedAlerts.add ("17:" + entry->id + "|" + first->second + "|" + entry->label);
         }
 
-        juce::StringArray labels;
-        for (int i = 0; i < list.size(); ++i)
-        {
-            const auto& path = list.getInstrument (i)->filePath;
-            labels.add (fromFolder ? juce::File (path).getFileNameWithoutExtension() : path);
-        }
+        auto labels = inListOrder (list, &CInstrument::filePath);
+        if (fromFolder)
+            for (auto& path : labels)
+                path = juce::File (path).getFileNameWithoutExtension();
         EXPECT_EQ (labels, expectedLabels);
         EXPECT_EQ (labelledAlerts (harness), expectedAlerts);
         expectLookupsAgreeWithTheList (list, {});
