@@ -1,5 +1,6 @@
 // Prints the project's speed figures, one "NAME: VALUE UNIT" line each, every figure measured in
 // the same run as its baseline.
+#include "ListBench.h"
 #include "console/CConsole.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/ParameterMessage.h"
@@ -296,6 +297,7 @@ int main()
 
     benchMessageBuilding (list);
     benchLayoutLoading (list);
+    benchInstrumentList();
     benchSurfaceTurns();
 
     if (! presenter.getCalls().empty())

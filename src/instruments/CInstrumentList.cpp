@@ -4,8 +4,11 @@
 #include "platform/FileSystems.h"
 #include "report/Alerts.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -73,12 +76,30 @@ int InstrumentNameComparator::compareElements (const CInstrument* a, const CInst
     return a->getDisplayName().compareIgnoreCase (b->getDisplayName());
 }
 
+void CInstrumentList::clearAll()
+{
+    instruments.clear();
+    instrumentIDs.clear();
+    globalIDs.clear();
+    firstByID.clear();
+}
+
+int CInstrumentList::appendID (const CInstrument& instrument)
+{
+    const auto [entry, first] = firstByID.try_emplace (instrument.InstrumentID, instrumentIDs.size());
+    instrumentIDs.add (instrument.InstrumentID);
+    if (instrument.global)
+        globalIDs.add (instrument.InstrumentID);
+    return first ? -1 : entry->second;
+}
+
 void CInstrumentList::loadFromFolder (const juce::File& folder)
 {
     if (! folder.isDirectory())
         return;
 
-    instruments.clear();
+    // Emptied at once, so that nothing sees the old instruments while the new ones load.
+    clearAll();
 
     CFolderSearch search;
     search.fileSystem = filesystems::getFileSystemId (folder);
@@ -88,29 +109,66 @@ void CInstrumentList::loadFromFolder (const juce::File& folder)
     if (! search.unreadable.isEmpty())
         showErrorAlert (25, search.unreadable.joinIntoString ("\n"));
 
+    std::vector<std::unique_ptr<CInstrument>> loaded;
+    loaded.reserve ((size_t) search.found.size());
     for (const auto& file : search.found)
     {
         std::unique_ptr<CInstrument> instrument (createChecked<CInstrument> (false));
-        if (instrument == nullptr || ! instrument->loadDefinition (file))
-            continue;
-
-        // Before the first that is not smaller: equal names end up in reverse order of finding.
-        int position = 0;
-        while (position < instruments.size() &&
-               InstrumentNameComparator::compareElements (instruments[position], instrument.get()) < 0)
-            ++position;
-        instruments.insert (position, instrument.release());
+        if (instrument != nullptr && instrument->loadDefinition (file))
+            loaded.push_back (std::move (instrument));
     }
+
+    // Equal names newest first, as one insertSorted after another would leave them: a stable
+    // sort of the instruments taken last found first.
+    std::reverse (loaded.begin(), loaded.end());
+    std::vector<juce::String> names;
+    names.reserve (loaded.size());
+    for (const auto& instrument : loaded)
+        names.push_back (instrument->getDisplayName());
+    std::vector<size_t> order (loaded.size());
+    std::iota (order.begin(), order.end(), size_t (0));
+    std::stable_sort (order.begin(), order.end(),
+                      [&names] (size_t a, size_t b) { return names[a].compareIgnoreCase (names[b]) < 0; });
+
+    instruments.ensureStorageAllocated ((int) loaded.size());
+    for (const auto k : order)
+        instruments.add (loaded[k].release());
 
     rebuildIDs();
 }
 
 void CInstrumentList::insertSorted (std::unique_ptr<CInstrument> instrument)
 {
-    int position = 0;
-    while (position < instruments.size() &&
-           InstrumentNameComparator::compareElements (instruments[position], instrument.get()) < 0)
-        ++position;
+    if (instrument == nullptr)
+        return;
+
+    // The list is always sorted, so the first that does not sort before it is found by halving.
+    int low = 0, high = instruments.size();
+    while (low < high)
+    {
+        const int middle = low + (high - low) / 2;
+        if (InstrumentNameComparator::compareElements (instruments[middle], instrument.get()) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int position = low;
+
+    for (auto& entry : firstByID)
+        if (entry.second >= position)
+            ++entry.second;
+    auto [entry, added] = firstByID.try_emplace (instrument->InstrumentID, position);
+    if (! added && entry->second > position)
+        entry->second = position;
+
+    instrumentIDs.insert (position, instrument->InstrumentID);
+    if (instrument->global)
+    {
+        int globalsBefore = 0;
+        for (int i = 0; i < position; ++i)
+            globalsBefore += instruments[i]->global ? 1 : 0;
+        globalIDs.insert (globalsBefore, instrument->InstrumentID);
+    }
     instruments.insert (position, instrument.release());
 }
 
@@ -118,17 +176,16 @@ void CInstrumentList::rebuildIDs()
 {
     instrumentIDs.clear();
     globalIDs.clear();
+    firstByID.clear();
+    firstByID.reserve ((size_t) instruments.size());
+    instrumentIDs.ensureStorageAllocated (instruments.size());
 
     for (auto* instrument : instruments)
     {
-        const int earlier = instrumentIDs.indexOf (instrument->InstrumentID);
+        const int earlier = appendID (*instrument);
         if (earlier >= 0)
             showErrorAlert (17, instrument->InstrumentID, instruments[earlier]->filePath,
                             instrument->filePath);
-
-        instrumentIDs.add (instrument->InstrumentID);
-        if (instrument->global)
-            globalIDs.add (instrument->InstrumentID);
     }
 }
 
@@ -137,24 +194,27 @@ void CInstrumentList::assignFrom (const CInstrumentList* other)
     if (other == nullptr || other == this)
         return;
 
-    instruments.clear();
-    instrumentIDs.clear();
-    globalIDs.clear();
+    clearAll();
+    firstByID.reserve ((size_t) other->instruments.size());
 
-    for (int i = 0; i < other->instruments.size(); ++i)
+    for (auto* instrument : other->instruments)
     {
         // An instrument that could not be copied leaves its ID out too, so the lists stay parallel.
-        if (auto* copy = createChecked<CInstrument> (false, *other->instruments[i]))
+        if (auto* copy = createChecked<CInstrument> (false, *instrument))
         {
             instruments.add (copy);
-            instrumentIDs.add (other->instrumentIDs[i]);
-            if (copy->global)
-                globalIDs.add (copy->InstrumentID);
+            appendID (*copy);
         }
     }
 }
 
+int CInstrumentList::indexOfInstrument (const juce::String& instrumentID) const
+{
+    const auto found = firstByID.find (instrumentID);
+    return found == firstByID.end() ? -1 : found->second;
+}
+
 CInstrument* CInstrumentList::findInstrument (const juce::String& instrumentID) const
 {
-    return instruments[instrumentIDs.indexOf (instrumentID)];
+    return instruments[indexOfInstrument (instrumentID)];
 }

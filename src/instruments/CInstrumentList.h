@@ -3,6 +3,8 @@
 #include "CInstrument.h"
 #include "platform/Service.h"
 
+#include <unordered_map>
+
 // Definitions are the files of this extension, compared exactly, letter case included.
 inline const juce::String instrumentFileExtension (".tevi");
 
@@ -13,7 +15,8 @@ struct InstrumentNameComparator
 };
 
 // Every instrument definition available, sorted by display name, with the parallel list of
-// their InstrumentIDs and the IDs of the global ones.
+// their InstrumentIDs and the IDs of the global ones. Instruments are looked up by InstrumentID
+// through an index that every change of the list keeps up to date.
 class CInstrumentList
 {
 public:
@@ -26,7 +29,8 @@ public:
     void loadFromFolder (const juce::File& folder);
 
     // Puts an instrument before the first one that does not sort before it, so instruments of
-    // equal display names stand in the reverse of the order they were added.
+    // equal display names stand in the reverse of the order they were added. The ID lists follow;
+    // a repeated InstrumentID is reported by rebuildIDs only.
     void insertSorted (std::unique_ptr<CInstrument> instrument);
 
     // Replaces the content by deep copies of the other list's.
@@ -34,6 +38,8 @@ public:
 
     // The first instrument with that InstrumentID (exact case), or null.
     CInstrument* findInstrument (const juce::String& instrumentID) const;
+    // The position of that instrument, or -1.
+    int indexOfInstrument (const juce::String& instrumentID) const;
 
     int size() const { return instruments.size(); }
     CInstrument* getInstrument (int index) const { return instruments[index]; }
@@ -49,9 +55,18 @@ public:
     static CInstrumentList& getDefault();
 
 protected:
-    juce::OwnedArray<CInstrument> instruments;
     juce::StringArray instrumentIDs;
+
+private:
+    void clearAll();
+    // Adds the instrument's ID at the end of the lists; the position of an earlier instrument of
+    // that ID, or -1.
+    int appendID (const CInstrument& instrument);
+
+    juce::OwnedArray<CInstrument> instruments;
     juce::StringArray globalIDs;
+    // Each InstrumentID's first position in the list.
+    std::unordered_map<juce::String, int> firstByID;
 };
 
 // The program's list of instruments: the application object while it runs.

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
 namespace
 {
 const juce::File fixtures = juce::File (TEV_FIXTURES_DIR).getChildFile ("instruments");
@@ -18,12 +23,14 @@ std::unique_ptr<CInstrument> instrumentNamed (const juce::String& manufacturer, 
     return instrument;
 }
 
-juce::StringArray idsInOrder (const CInstrumentList& list)
+// One field of every instrument, in list order.
+juce::StringArray inListOrder (const CInstrumentList& list,
+                               juce::String CInstrument::*field = &CInstrument::InstrumentID)
 {
-    juce::StringArray ids;
+    juce::StringArray values;
     for (int i = 0; i < list.size(); ++i)
-        ids.add (list.getInstrument (i)->InstrumentID);
-    return ids;
+        values.add (list.getInstrument (i)->*field);
+    return values;
 }
 } // namespace
 
@@ -38,8 +45,8 @@ TEST (InstrumentList, SortsByDisplayNameIgnoringCaseEqualNamesNewestFirst)
     list.insertSorted (instrumentNamed ("acme", "BASS", "bass-3"));
     list.rebuildIDs();
 
-    EXPECT_EQ (idsInOrder (list), juce::StringArray ({ "bass-3", "bass-2", "bass", "synth", "zed" }));
-    EXPECT_EQ (list.getInstrumentIDs(), idsInOrder (list));
+    EXPECT_EQ (inListOrder (list), juce::StringArray ({ "bass-3", "bass-2", "bass", "synth", "zed" }));
+    EXPECT_EQ (list.getInstrumentIDs(), inListOrder (list));
     EXPECT_TRUE (harness.alerts().isEmpty());
 
     CInstrument one;
@@ -56,7 +63,7 @@ TEST (InstrumentList, LoadsSubfoldersAndIgnoresOtherFiles)
 
     EXPECT_TRUE (harness.alerts().isEmpty()) << harness.alerts().joinIntoString ("\n");
     // Eta-Mid, epsilon-Low, Zeta-Top: letter case ignored.
-    EXPECT_EQ (idsInOrder (list), juce::StringArray ({ "low", "mid", "top" }));
+    EXPECT_EQ (inListOrder (list), juce::StringArray ({ "low", "mid", "top" }));
     EXPECT_EQ (list.getGlobalIDs(), juce::StringArray ("mid"));
     EXPECT_EQ (list.findInstrument ("top"), list.getInstrument (2));
     EXPECT_EQ (list.findInstrument ("TOP"), nullptr);
@@ -208,4 +215,239 @@ TEST (InstrumentPorts, InputIsHeldButNeverStartedAndFailedOpensKeepThePort)
     // Destroying the instrument closes its ports.
     EXPECT_FALSE (devices.isInputOpen ("Keys"));
     EXPECT_FALSE (devices.isOutputOpen ("Synth"));
+}
+
+namespace
+{
+// The arguments of each alert with every definition's path shortened to its file's name, so
+// that tables can name definitions by label.
+juce::StringArray labelledAlerts (const CDefinitionHarness& harness)
+{
+    juce::StringArray lines;
+    for (const auto& line : harness.alerts())
+    {
+        auto parts = juce::StringArray::fromTokens (line, "|", "");
+        for (auto& part : parts)
+            if (part.endsWith (instrumentFileExtension))
+                part = juce::File (part).getFileNameWithoutExtension();
+        lines.add (parts.joinIntoString ("|"));
+    }
+    return lines;
+}
+
+// What a lookup must give, found the slow way: the first instrument of that ID in list order,
+// the ID lists parallel to the instruments, the global ones in list order.
+void expectLookupsAgreeWithTheList (const CInstrumentList& list, const juce::StringArray& absent)
+{
+    ASSERT_EQ (list.getInstrumentIDs().size(), list.size());
+    juce::StringArray globals;
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const auto& id = list.getInstrument (i)->InstrumentID;
+        EXPECT_EQ (list.getInstrumentIDs()[i], id) << i;
+        if (list.getInstrument (i)->global)
+            globals.add (id);
+
+        int first = 0;
+        while (list.getInstrument (first)->InstrumentID != id)
+            ++first;
+        EXPECT_EQ (list.indexOfInstrument (id), first) << id;
+        EXPECT_EQ (list.findInstrument (id), list.getInstrument (first)) << id;
+        EXPECT_EQ (list.findInstrument (id.toUpperCase()), nullptr) << id;
+    }
+    EXPECT_EQ (list.getGlobalIDs(), globals);
+    for (const auto& id : absent)
+    {
+        EXPECT_EQ (list.findInstrument (id), nullptr) << id;
+        EXPECT_EQ (list.indexOfInstrument (id), -1) << id;
+    }
+}
+
+std::unique_ptr<CInstrument> labelled (const juce::String& maker, const juce::String& label,
+                                       const juce::String& id, bool global = false)
+{
+    auto instrument = instrumentNamed (maker, label, id);
+    instrument->filePath = label;
+    instrument->global = global;
+    return instrument;
+}
+} // namespace
+
+// Every way the list changes, one after another on the same list: each time the lookups must
+// give what a search of the list would, and nothing removed may still be found.
+TEST (InstrumentList, LookupsFollowEveryChangeOfTheList)
+{
+    CDefinitionHarness harness;
+    // The device is named by the label, the file too.
+    auto write = [&] (const juce::String& folder, const juce::String& label, const juce::String& maker,
+                      const juce::String& id, bool global)
+    {
+        auto xml = CDefinitionXml().id (id).manufacturer (maker, "m").device (label, "d");
+        harness.write (folder + "/" + label + instrumentFileExtension,
+                       global ? xml.global().text() : xml.text());
+    };
+    // Two definitions of "c", one of them in a subfolder.
+    write ("x", "a1", "Bravo", "a", false);
+    write ("x", "c1", "delta", "c", false);
+    write ("x/sub", "c2", "Echo", "c", false);
+    write ("x", "g1", "Golf", "g", true);
+    write ("y", "c3", "Oscar", "c", false);
+    write ("y", "p1", "papa", "p", true);
+    harness.temp.child ("empty").createDirectory();
+
+    CInstrumentList list;
+    const std::function<void()> loadX = [&] { list.loadFromFolder (harness.temp.child ("x")); };
+    const juce::StringArray fromX { "a1", "c1", "c2", "g1" }, alertsOfX { "17:c|c1|c2" };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        juce::StringArray order, alerts, absent;
+    } steps[] = {
+        { "load", loadX, fromX, alertsOfX, { "p", "h", "" } },
+        { "insert an earlier c",
+          [&] { list.insertSorted (labelled ("Charlie", "c0", "c")); },
+          { "a1", "c0", "c1", "c2", "g1" },
+          {},
+          { "p", "h" } },
+        { "insert a later a",
+          [&] { list.insertSorted (labelled ("zulu", "a9", "a")); },
+          { "a1", "c0", "c1", "c2", "g1", "a9" },
+          {},
+          { "p", "h" } },
+        { "insert a global first",
+          [&] { list.insertSorted (labelled ("alpha", "h1", "h", true)); },
+          { "h1", "a1", "c0", "c1", "c2", "g1", "a9" },
+          {},
+          { "p" } },
+        { "rebuild the IDs",
+          [&] { list.rebuildIDs(); },
+          { "h1", "a1", "c0", "c1", "c2", "g1", "a9" },
+          { "17:c|c0|c1", "17:c|c0|c2", "17:a|a1|a9" },
+          { "p" } },
+        { "reload", loadX, fromX, alertsOfX, { "p", "h" } },
+        { "copy another list",
+          [&]
+          {
+              CInstrumentList other;
+              other.loadFromFolder (harness.temp.child ("y"));
+              list.assignFrom (&other);
+          },
+          { "c3", "p1" },
+          {},
+          { "a", "g", "h" } },
+        { "a missing folder",
+          [&] { list.loadFromFolder (harness.temp.child ("none")); },
+          { "c3", "p1" },
+          {},
+          { "a", "g", "h" } },
+        { "load after a copy", loadX, fromX, alertsOfX, { "p", "h" } },
+        { "load an empty folder",
+          [&] { list.loadFromFolder (harness.temp.child ("empty")); },
+          {},
+          {},
+          { "a", "c", "g", "p", "h" } },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        harness.services.presenter.clear();
+        step.change();
+        EXPECT_EQ (inListOrder (list, &CInstrument::DeviceName), step.order);
+        EXPECT_EQ (labelledAlerts (harness), step.alerts);
+        expectLookupsAgreeWithTheList (list, step.absent);
+    }
+}
+
+// Many definitions of few names, in every letter case, and a share of repeated IDs: filled from
+// a folder or one insertion after another, the list must stand as inserting each, in the order
+// given, before the first that does not sort before it would leave it, and report each repeated
+// ID against the first of it in that order.
+TEST (InstrumentList, OrderAndDuplicatesAreThoseOfInsertingOneAfterAnother)
+{
+    const char* const makers[] = { "acme", "Acme", "ACME", "bolt", "Bolt", "acme-b" };
+    const char* const devices[] = { "pad", "Pad", "PAD", "bass", "Bass 2", "a" };
+    struct CEntry
+    {
+        juce::String label, maker, device, id;
+        bool global;
+    };
+    std::vector<CEntry> entries;
+    juce::Random random (20240611);
+    for (int k = 0; k < 80; ++k)
+        entries.push_back ({ "e" + juce::String (k), makers[random.nextInt ((int) std::size (makers))],
+                             devices[random.nextInt ((int) std::size (devices))],
+                             "id-" + juce::String (random.nextInt (50)), random.nextInt (5) == 0 });
+    auto entryLabelled = [&entries] (const juce::String& label) -> const CEntry*
+    {
+        for (const auto& entry : entries)
+            if (entry.label == label)
+                return &entry;
+        return nullptr;
+    };
+
+    for (const bool fromFolder : { true, false })
+    {
+        SCOPED_TRACE (fromFolder ? "from a folder" : "inserted");
+        CDefinitionHarness harness;
+        CInstrumentList list;
+        std::vector<const CEntry*> given;
+        if (fromFolder)
+        {
+            for (const auto& entry : entries)
+            {
+                auto xml =
+                    CDefinitionXml().id (entry.id).manufacturer (entry.maker, "m").device (entry.device, "d");
+                harness.write ("flat/" + entry.label + instrumentFileExtension,
+                               entry.global ? xml.global().text() : xml.text());
+            }
+            list.loadFromFolder (harness.temp.child ("flat"));
+            // A folder without subfolders is searched in the order it lists its files.
+            for (const auto& found : juce::RangedDirectoryIterator (harness.temp.child ("flat"), false, "*",
+                                                                    juce::File::findFiles))
+                given.push_back (entryLabelled (found.getFile().getFileNameWithoutExtension()));
+        }
+        else
+        {
+            for (const auto& entry : entries)
+            {
+                auto instrument = instrumentNamed (entry.maker, entry.device, entry.id);
+                instrument->filePath = entry.label;
+                instrument->global = entry.global;
+                list.insertSorted (std::move (instrument));
+                given.push_back (&entry);
+                expectLookupsAgreeWithTheList (list, {});
+            }
+            list.rebuildIDs();
+        }
+        ASSERT_EQ (given.size(), entries.size());
+        ASSERT_EQ (std::count (given.begin(), given.end(), nullptr), 0);
+
+        std::vector<const CEntry*> expected;
+        for (const auto* entry : given)
+        {
+            const auto name = entry->maker + "-" + entry->device;
+            auto at = expected.begin();
+            while (at != expected.end() && ((*at)->maker + "-" + (*at)->device).compareIgnoreCase (name) < 0)
+                ++at;
+            expected.insert (at, entry);
+        }
+        juce::StringArray expectedLabels, expectedAlerts;
+        std::map<juce::String, juce::String> firstOf;
+        for (const auto* entry : expected)
+        {
+            expectedLabels.add (entry->label);
+            if (const auto [first, added] = firstOf.emplace (entry->id, entry->label); ! added)
+                expectedAlerts.add ("17:" + entry->id + "|" + first->second + "|" + entry->label);
+        }
+
+        auto labels = inListOrder (list, &CInstrument::filePath);
+        if (fromFolder)
+            for (auto& path : labels)
+                path = juce::File (path).getFileNameWithoutExtension();
+        EXPECT_EQ (labels, expectedLabels);
+        EXPECT_EQ (labelledAlerts (harness), expectedAlerts);
+        expectLookupsAgreeWithTheList (list, {});
+    }
 }
