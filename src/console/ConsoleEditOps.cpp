@@ -158,7 +158,7 @@ void CConsole::dropTreeItems (juce::TreeView* tree, int firstControl)
         if (pick.instrumentIndex == -1)
         {
             for (const auto& id : list.getGlobalIDs())
-                assignAll (list.getInstrument (list.getInstrumentIDs().indexOf (id)));
+                assignAll (list.getInstrument (list.indexOfInstrument (id)));
         }
         else if (pick.parameterIndex == -1)
         {

@@ -75,7 +75,7 @@ void CInstTreeViewItem::fillRoot()
     {
         for (const auto& id : list.getGlobalIDs())
         {
-            const int k = list.getInstrumentIDs().indexOf (id);
+            const int k = list.indexOfInstrument (id);
             if (const auto* instrument = list.getInstrument (k))
                 globals->addChild (instrument->getDisplayName(), k, -1);
         }

@@ -241,7 +241,7 @@ void CInstrumentTabComp::setControl (CControl* controlToShow)
     if (control->instrument != nullptr && rootItem != nullptr)
     {
         const auto& list = getInstrumentList();
-        const int k = list.getInstrumentIDs().indexOf (control->instrument->InstrumentID);
+        const int k = list.indexOfInstrument (control->instrument->InstrumentID);
         juce::TreeViewItem* level = rootItem.get();
         if (control->instrument->global)
         {

@@ -13,7 +13,8 @@ CInstrument::CInstrument (const CInstrument& source)
     : CMidiInputHandler(), InstrumentID (source.InstrumentID), filePath (source.filePath),
       ManufacturerName (source.ManufacturerName), ManufacturerID (source.ManufacturerID),
       DeviceName (source.DeviceName), DeviceID (source.DeviceID), defaultChannel (source.defaultChannel),
-      global (source.global), ParamIDs (source.ParamIDs)
+      global (source.global), ParamIDs (source.ParamIDs), paramIndex (source.paramIndex),
+      indexedParams (source.indexedParams)
 {
     if (source.midiInputIndex >= 0)
         setMidiInput (source.midiInputIndex);
@@ -23,6 +24,23 @@ CInstrument::CInstrument (const CInstrument& source)
     masks = source.masks;
     valueTexts = source.valueTexts;
     params = source.params;
+}
+
+int CInstrument::findParam (const juce::String& paramID) const
+{
+    if (indexedParams != ParamIDs.size())
+        return ParamIDs.indexOf (paramID);
+    const auto found = paramIndex.find (paramID);
+    return found != paramIndex.end() ? found->second : -1;
+}
+
+void CInstrument::indexParams()
+{
+    paramIndex.clear();
+    paramIndex.reserve ((size_t) ParamIDs.size());
+    for (int i = 0; i < ParamIDs.size(); ++i)
+        paramIndex.emplace (ParamIDs[i], i);
+    indexedParams = ParamIDs.size();
 }
 
 CInstrument::~CInstrument()

@@ -6,6 +6,7 @@
 #include "platform/MidiDevices.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // One instrument definition: its identity, parameters, masks and value texts, and the MIDI
@@ -36,7 +37,11 @@ public:
     int getMidiOutputIndex() const { return midiOutputIndex; }
 
     // Lookups by key: first match, exact case; -1 when absent.
-    int findParam (const juce::String& paramID) const { return ParamIDs.indexOf (paramID); }
+    int findParam (const juce::String& paramID) const;
+    // Makes findParam a hash lookup for the parameters ParamIDs holds now (the loader calls it
+    // once they are read). IDs added afterwards make it search one by one again; an ID replaced in
+    // place needs this called again.
+    void indexParams();
     const CParam* getParam (int index) const;
     const CMask* getMask (int index) const;
     const CInstrumentValueText* getValueText (int index) const;
@@ -57,6 +62,9 @@ public:
     juce::StringArray ParamIDs;
 
 private:
+    // The first position of each parameter ID, valid while ParamIDs has indexedParams entries.
+    std::unordered_map<juce::String, int> paramIndex;
+    int indexedParams = -1;
     int midiInputIndex = -1;
     int midiOutputIndex = -1;
     std::unique_ptr<CMidiInputPort> midiInput;

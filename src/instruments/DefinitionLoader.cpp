@@ -265,6 +265,7 @@ bool CInstrument::loadDefinition (const juce::File& file)
         reader.readValueTexts (valueTextList, *this, valueTextNames);
     for (const auto& table : paramTables)
         reader.readParams (table, *this, maskNames, valueTextNames);
+    indexParams();
 
     for (const auto& [name, value] : identity)
     {

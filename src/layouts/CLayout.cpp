@@ -51,7 +51,7 @@ void CLayout::bindControls (CInstrumentsInUse* console, bool report)
 
         if (control.instrument != nullptr && console != nullptr && ! control.instrument->global)
         {
-            const int index = list.getInstrumentIDs().indexOf (control.instrument->InstrumentID);
+            const int index = list.indexOfInstrument (control.instrument->InstrumentID);
             if (index >= 0 && console->addInstrumentInUse (index))
                 added = true;
         }

@@ -230,6 +230,34 @@ TEST (DefinitionLoader, NamesMatchInAnyCaseValuesExactly)
     EXPECT_EQ (instrument.findParam ("Q"), -1);
 }
 
+// Parameters are found through an index once loaded: the first of a repeated ID, as a search
+// would, in a copy too, and IDs added after loading are still found.
+TEST (DefinitionLoader, ParameterLookupsKeepTheFirstMatchAndFollowLaterChanges)
+{
+    CDefinitionHarness harness;
+    CInstrument instrument;
+    ASSERT_TRUE (harness.load (
+        instrument, definition ("<ParamTable>" + parameterXml ("a", "A", 1) + parameterXml ("b", "B", 1) +
+                                parameterXml ("a", "A2", 1) + parameterXml ("c", "C", 1) + "</ParamTable>")));
+    ASSERT_EQ (instrument.ParamIDs, juce::StringArray ({ "a", "b", "a", "c" }));
+
+    const auto expectLookups = [&instrument] (std::initializer_list<std::pair<const char*, int>> lookups)
+    {
+        for (const auto& [id, index] : lookups)
+            EXPECT_EQ (instrument.findParam (id), index) << id;
+    };
+    expectLookups ({ { "a", 0 }, { "b", 1 }, { "c", 3 }, { "d", -1 }, { "", -1 } });
+
+    const CInstrument copy (instrument);
+    EXPECT_EQ (copy.findParam ("c"), 3);
+
+    instrument.ParamIDs.add ("d");
+    expectLookups ({ { "d", 4 }, { "c", 3 }, { "a", 0 } });
+    instrument.ParamIDs.set (0, "f");
+    instrument.indexParams();
+    expectLookups ({ { "a", 2 }, { "f", 0 }, { "d", 4 }, { "b", 1 }, { "e", -1 } });
+}
+
 TEST (DefinitionLoader, ParameterProblemsComeBeforeTheMissingIdentity)
 {
     CDefinitionHarness harness;
