@@ -3,9 +3,9 @@
 
     startup_watch.py TITLE-REGEX COMMAND [ARGUMENT...]
 
-Starts COMMAND and reads its window straight from the X server ($DISPLAY) as often as it can: from
-the moment a top-level window whose title matches TITLE-REGEX is viewable, every picture of it is
-kept as a checksum with its time. Once the picture has not changed for a while, the window is
+Starts COMMAND and reads its window straight from the X server ($DISPLAY) every few milliseconds:
+from the moment a top-level window whose title matches TITLE-REGEX is viewable, every picture of it
+is kept as a checksum with its time. Once the picture has not changed for a while, the window is
 painted: the time is that of the first picture that already showed what it finally shows. A window
 mapped empty, or painted once before its content came, does not count. Prints "MS KB": those
 milliseconds, and the program's peak resident memory (VmHWM) at that point. Then ends the program
@@ -171,6 +171,8 @@ def main():
             if title is None or not pattern.search(title):
                 window, attributes = find_window(pattern)
                 pictures.clear()
+                if window is None:
+                    time.sleep(PAUSE_S / 2)
                 continue
             attributes = attributes_of(window)
             if attributes is None:
