@@ -15,11 +15,23 @@
 #include <thread>
 
 #include <juce_events/juce_events.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
+
+#if JUCE_LINUX
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -99,41 +111,92 @@ void benchMessageBuilding (const CInstrumentList& list)
     print ("message_build_ratio", built / direct, "x");
 }
 
-juce::File writeLayout (const juce::File& folder, int controls)
+// A layout as the editor saves it, 15 elements to a control, bound to the shipped instruments: the
+// shipped example's controls over and over, numbered 1 to controls. The example's controls are saved
+// once, and their text is repeated: the saver itself takes quadratic time on so many.
+juce::File writeLayout (const juce::File& folder, const CLayout& example, int controls)
 {
-    static const std::pair<const char*, const char*> params[] = {
-        { "TEVX-SYSEX-SYNTH", "Cutoff" },
-        { "TEVX-WIDE-SYNTH", "Cutoff" },
-        { "TEVX-GM-CHANNEL", "Volume" },
-        { "TEVX-DRUM-PADS", "Kick" },
-    };
-    juce::MemoryOutputStream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CustomLayout><LayoutID>bench-" << controls
-        << "</LayoutID>";
+    CLayout layout (example);
+    while (! layout.getControls().empty())
+        layout.removeControl (layout.getControls().back().get());
+    layout.LayoutID = "bench-" + juce::String (controls);
+    const auto& sources = example.getControls();
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        auto control = std::make_unique<CControl>();
+        control->copyFrom (sources[i].get());
+        control->ControlID = (int) i + 1;
+        layout.addControl (std::move (control));
+    }
+
+    const auto file = folder.getChildFile ("bench-" + juce::String (controls) + layoutFileExtension);
+    if (! layout.save (file))
+    {
+        std::fprintf (stderr, "bench: the %d-control layout could not be written\n", controls);
+        return file;
+    }
+
+    // The saved text: what comes before the controls, each control split around its number, and
+    // what comes after them.
+    const auto saved = file.loadFileAsString().toStdString();
+    const auto startOfLine = [&] (size_t at) { return saved.rfind ('\n', at) + 1; };
+    std::vector<std::pair<std::string, std::string>> texts;
+    size_t first = std::string::npos, end = 0;
+    for (size_t at = saved.find ("<Control"); at != std::string::npos; at = saved.find ("<Control", at + 1))
+    {
+        if (saved[at + 8] != '>' && saved[at + 8] != ' ')
+            continue; // a child's name that begins alike
+        const auto begin = startOfLine (at), id = saved.find ("<ControlID>", at) + 11,
+                   idEnd = saved.find ("</ControlID>", id), close = saved.find ("</Control>", idEnd);
+        end = saved.find ('\n', close) + 1;
+        first = std::min (first, begin);
+        texts.emplace_back (saved.substr (begin, id - begin), saved.substr (idEnd, end - idEnd));
+    }
+    if (texts.size() != sources.size())
+    {
+        std::fprintf (stderr, "bench: the saved controls were not found in their text\n");
+        return file;
+    }
+
+    std::string text = saved.substr (0, first);
+    text.reserve ((size_t) controls * (texts[0].first.size() + texts[0].second.size() + 8) + saved.size());
     for (int i = 1; i <= controls; ++i)
     {
-        const auto& [instrument, param] = params[(size_t) i % 4];
-        xml << "<Control><ControlID>" << i << "</ControlID><InstrumentID>" << instrument
-            << "</InstrumentID><ParamID>" << param << "</ParamID><Channel>" << (i % 16)
-            << "</Channel><Display1>C" << i << "</Display1><Display2>v</Display2><Value>" << (i % 100)
-            << "</Value><RotaryStyle>1</RotaryStyle></Control>\n";
+        const auto& [before, after] = texts[(size_t) (i - 1) % texts.size()];
+        text += before;
+        text += std::to_string (i);
+        text += after;
     }
-    xml << "</CustomLayout>\n";
-    const auto file = folder.getChildFile ("bench-" + juce::String (controls) + ".tevl");
-    file.replaceWithData (xml.getData(), xml.getDataSize());
+    text += saved.substr (end);
+    file.replaceWithData (text.data(), text.size());
     return file;
 }
 
-double loadMs (const juce::File& file)
+// What the console learns from binding a layout, kept as the console keeps it.
+struct CInstrumentsSeen : CInstrumentsInUse
 {
-    return medianNs (7, 1,
-                     [&]
-                     {
-                         CLayout layout;
-                         layout.load (file, nullptr);
-                         sink = sink + (juce::uint32) layout.getControls().size();
-                     }) /
-           1.0e6;
+    bool addInstrumentInUse (int index) override { return seen.insert (index).second; }
+    void instrumentsInUseChanged() override {}
+    std::set<int> seen;
+};
+
+bool loadBound (const juce::File& file, int controls)
+{
+    CInstrumentsSeen console;
+    CLayout layout;
+    const bool loaded = layout.load (file, &console);
+    const auto& read = layout.getControls();
+    sink = sink + (juce::uint32) read.size();
+    return loaded && (int) read.size() == controls &&
+           std::all_of (read.begin(), read.end(), [] (const auto& c) { return c->isBound(); });
+}
+
+double loadMs (const juce::File& file, int controls)
+{
+    if (! loadBound (file, controls))
+        std::fprintf (stderr, "bench: %s did not load with every control bound\n",
+                      file.getFileName().toRawUTF8());
+    return medianNs (7, 1, [&] { loadBound (file, controls); }) / 1.0e6;
 }
 
 double parseMs (const juce::File& file)
@@ -147,24 +210,114 @@ double parseMs (const juce::File& file)
            1.0e6;
 }
 
+// A bare parse of the same file, into a tree that is then thrown away.
+double pugixmlParseMs (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    return medianNs (7, 1,
+                     [&]
+                     {
+                         pugi::xml_document document;
+#if JUCE_WINDOWS
+                         const auto result = document.load_file (path.toWideCharPointer());
+#else
+                         const auto result = document.load_file (path.toRawUTF8());
+#endif
+                         sink = sink + (result ? (juce::uint32) document.first_child().hash_value() : 0u);
+                     }) /
+           1.0e6;
+}
+
+#if JUCE_LINUX
+// A field of /proc/self/status in kB, or -1.
+long statusKb (const char* field)
+{
+    std::FILE* status = std::fopen ("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    long kb = -1;
+    char line[256];
+    const auto length = std::strlen (field);
+    while (kb < 0 && std::fgets (line, sizeof (line), status) != nullptr)
+        if (std::strncmp (line, field, length) == 0)
+            kb = std::strtol (line + length, nullptr, 10);
+    std::fclose (status);
+    return kb;
+}
+
+// The loader's peak resident memory above what the process held before, in MB, or -1. Measured in
+// a child of its own, whose heap gives back to the system what the parent freed, so that the
+// loader cannot hide in memory the parent left resident; its peak is reset to that start.
+double loadPeakMb (const juce::File& file, int controls)
+{
+    int channel[2];
+    if (pipe (channel) != 0)
+        return -1.0;
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close (channel[0]);
+        malloc_trim (0);
+        std::FILE* clear = std::fopen ("/proc/self/clear_refs", "w");
+        const bool reset = clear != nullptr && std::fputs ("5", clear) >= 0 && std::fclose (clear) == 0;
+        const long before = statusKb ("VmRSS:");
+        const bool loaded = loadBound (file, controls);
+        const long peak = statusKb ("VmHWM:");
+        const double mb = reset && loaded && before >= 0 && peak >= before ? (peak - before) / 1024.0 : -1.0;
+        const auto written = write (channel[1], &mb, sizeof (mb));
+        _exit (written == (ssize_t) sizeof (mb) ? 0 : 1);
+    }
+
+    close (channel[1]);
+    double mb = -1.0;
+    if (child < 0 || read (channel[0], &mb, sizeof (mb)) != (ssize_t) sizeof (mb))
+        mb = -1.0;
+    close (channel[0]);
+    if (child > 0)
+        waitpid (child, nullptr, 0);
+    return mb;
+}
+#endif
+
 void benchLayoutLoading (const CInstrumentList& list)
 {
     juce::ignoreUnused (list);
+    CLayout example;
+    const auto exampleFile =
+        programFolder().getChildFile ("Layouts").getChildFile ("example" + layoutFileExtension);
+    if (! example.load (exampleFile, nullptr) || example.getControls().empty())
+    {
+        std::fprintf (stderr, "bench: the shipped example layout was not found\n");
+        return;
+    }
+
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("tev-bench-" + juce::Uuid().toString());
     folder.createDirectory();
 
-    const auto small = writeLayout (folder, 1000);
-    const auto large = writeLayout (folder, 10000);
+    const auto small = writeLayout (folder, example, 1000);
+    const auto large = writeLayout (folder, example, 10000);
 
-    const double load1k = loadMs (small);
-    const double load10k = loadMs (large);
+    const double load1k = loadMs (small, 1000);
+    const double load10k = loadMs (large, 10000);
     const double parse10k = parseMs (large);
+    const double pugixml10k = pugixmlParseMs (large);
 
     print ("layout_load_ms_1k", load1k, "ms");
     print ("layout_load_ms_10k", load10k, "ms");
     print ("layout_load_ratio_10k", load10k / parse10k, "x");
+    print ("layout_load_vs_pugixml_10k", load10k / pugixml10k, "x");
     print ("layout_load_growth", load10k / load1k, "x");
+
+#if JUCE_LINUX
+    const auto huge = writeLayout (folder, example, 100000);
+    const double peak = loadPeakMb (huge, 100000);
+    if (peak >= 0.0)
+        print ("layout_peak_mb_100k", peak, "MB");
+    else
+        std::fprintf (stderr, "bench: the loader's peak memory could not be measured\n");
+#endif
 
     folder.deleteRecursively();
 }
@@ -176,14 +329,40 @@ double percentile (std::vector<double> samples, double fraction)
     return samples[(size_t) std::min ((double) samples.size() - 1, fraction * (double) samples.size())];
 }
 
+// The hand-over a surface turn rides on, without the console: from the backend's MIDI thread onto
+// the message thread, which sends on an output, while the MIDI thread waits as the console's does.
+class CBareHandOver : public CMidiInputHandler
+{
+public:
+    explicit CBareHandOver (CMidiOutputPort& out) : output (out) {}
+
+    void handleIncomingMidiMessage (CMidiInputPort&, const juce::MidiMessage& message) override
+    {
+        auto handled = std::make_shared<juce::WaitableEvent>();
+        if (juce::MessageManager::callAsync (
+                [this, message, handled]
+                {
+                    output.sendMessageNow (message);
+                    handled->signal();
+                }))
+            handled->wait (5000);
+    }
+
+private:
+    CMidiOutputPort& output;
+};
+
 // Surface turns through the virtual backend's MIDI thread into a console showing a layout bound
-// to a shipped instrument, until the instrument's message is sent.
+// to a shipped instrument, until the instrument's message is sent; each paired with the bare
+// hand-over measured right after it, so that both meet the same state of the machine.
 void benchSurfaceTurns()
 {
     CVirtualMidiBackend devices;
     devices.addInput ("Tev");
     devices.addOutput ("Tev");
     const int keys = devices.addOutput ("Synth");
+    const int bareIn = devices.addInput ("Bare");
+    const int bareOut = devices.addOutput ("Bare");
     ScopedMidiDevices devicesOverride (devices);
 
     // A list of its own, whose instruments' ports close before the backend goes.
@@ -195,8 +374,14 @@ void benchSurfaceTurns()
         return;
     synth->setMidiOutput (keys);
 
+    const auto bareOutput = devices.openOutput (bareOut);
+    CBareHandOver bareHandler (*bareOutput);
+    const auto bareInput = devices.openInput (bareIn, bareHandler);
+    bareInput->start();
+
     std::mutex lock;
-    std::vector<double> sentAt;
+    juce::String awaited; // the output whose next message ends the measured hand-over
+    double sentAt = 0.0;
 
     {
         CConsole console;
@@ -219,39 +404,52 @@ void benchSurfaceTurns()
         // The measurements run on a thread of their own while this thread runs the program's real
         // message loop, which sleeps until a message arrives, as it does in the program.
         constexpr int turns = 10000, flood = 20000;
-        std::vector<double> latencies, floor;
+        std::vector<double> latencies, bare, overhead;
         double seconds = 0.0;
         std::condition_variable sentSignal;
         // Built before the clock starts: the first Kivo one step right, then back.
         const juce::MidiMessage turnRight = surfacesends::turn (32, 1),
                                 turnLeft = surfacesends::turn (32, -1);
+
+        // Microseconds from injecting on that input until a message goes out on that output, once
+        // every delivery has ended; negative when none came.
+        const auto handOver =
+            [&] (const juce::String& input, const juce::String& output, const juce::MidiMessage& message)
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            awaited = output;
+            sentAt = 0.0;
+            guard.unlock();
+            const double injected = nowNs();
+            devices.inject (input, message);
+            guard.lock();
+            const bool sent =
+                sentSignal.wait_for (guard, std::chrono::seconds (5), [&] { return sentAt > 0.0; });
+            awaited.clear();
+            const double us = sent ? (sentAt - injected) / 1000.0 : -1.0;
+            guard.unlock();
+            devices.waitUntilDelivered (5000);
+            return us;
+        };
+
         std::thread measuring (
             [&]
             {
-                // One turn at a time: from injection until the instrument's message went out.
+                // One turn at a time, each followed by the bare hand-over of the same message.
                 for (int i = 0; i < turns; ++i)
                 {
-                    std::unique_lock<std::mutex> guard (lock);
-                    sentAt.clear();
-                    guard.unlock();
-                    const double injected = nowNs();
-                    devices.inject ("Tev", i % 2 == 0 ? turnRight : turnLeft);
-                    guard.lock();
-                    if (sentSignal.wait_for (guard, std::chrono::seconds (5),
-                                             [&] { return ! sentAt.empty(); }))
-                        latencies.push_back ((sentAt.front() - injected) / 1000.0);
+                    const auto& message = i % 2 == 0 ? turnRight : turnLeft;
+                    const double turn = handOver ("Tev", "Synth", message);
+                    const double handedOver = handOver ("Bare", "Bare", message);
+                    if (turn < 0.0 || handedOver < 0.0)
+                        continue;
+                    latencies.push_back (turn);
+                    bare.push_back (handedOver);
+                    overhead.push_back (turn - handedOver);
                 }
 
-                // The bare hand-over: a synchronous call onto the message thread.
-                for (int i = 0; i < turns; ++i)
-                {
-                    const double start = nowNs();
-                    juce::MessageManager::getInstance()->callFunctionOnMessageThread (
-                        [] (void*) -> void* { return nullptr; }, nullptr);
-                    floor.push_back ((nowNs() - start) / 1000.0);
-                }
-
-                // Sustained: many turns queued at once.
+                // Sustained: many turns queued at once, which still pass one at a time, each
+                // handled before the next is decoded.
                 const double start = nowNs();
                 for (int i = 0; i < flood; ++i)
                     devices.inject ("Tev", i % 2 == 0 ? turnRight : turnLeft);
@@ -263,20 +461,24 @@ void benchSurfaceTurns()
         devices.setSendObserver (
             [&] (const CVirtualMidiBackend::CSentMessage& sent)
             {
-                if (sent.outputName != "Synth")
-                    return;
                 const std::lock_guard<std::mutex> guard (lock);
-                sentAt.push_back (nowNs());
+                if (sent.outputName != awaited || sentAt > 0.0)
+                    return;
+                sentAt = nowNs();
                 sentSignal.notify_all();
             });
         juce::MessageManager::getInstance()->runDispatchLoop();
         measuring.join();
 
-        const double p99 = percentile (latencies, 0.99), floor99 = percentile (floor, 0.99);
+        if ((int) overhead.size() != turns)
+            std::fprintf (stderr, "bench: %d of %d hand-overs sent nothing\n", turns - (int) overhead.size(),
+                          turns);
         print ("turn_latency_p50_us", percentile (latencies, 0.5), "us");
-        print ("turn_latency_p99_us", p99, "us");
-        print ("handover_floor_p99_us", floor99, "us");
-        print ("turn_latency_overhead_p99_us", p99 - floor99, "us");
+        print ("turn_latency_p99_us", percentile (latencies, 0.99), "us");
+        print ("handover_bare_p99_us", percentile (bare, 0.99), "us");
+        print ("turn_overhead_paired_p50_us", percentile (overhead, 0.5), "us");
+        print ("turn_overhead_paired_p99_us", percentile (overhead, 0.99), "us");
+        // The serial rate: each queued turn is handed over and handled before the next is read.
         print ("turns_per_second", seconds > 0.0 ? flood / seconds : 0.0, "turns/s");
     }
     devices.setSendObserver (nullptr);

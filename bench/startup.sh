@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up figures: from process start until the main window is on the screen, with 100 instrument
-# definitions and 10 open layouts, against a bare JUCE program that only opens a window, both in
-# this run; and the program's peak resident memory at that point.
+# Start-up figures: from process start until the main window is loaded and painted (its title names
+# the layout shown, and its picture is the one it keeps), with 100 instrument definitions and 10
+# open layouts, against a bare JUCE program that only opens and paints a window, both in this run;
+# and the program's peak resident memory once it is loaded.
 #   bench/startup.sh BUILD_FOLDER
 set -euo pipefail
 build=$1
@@ -30,30 +31,27 @@ done
 echo "<Console><InstrumentsDirectory>$instruments</InstrumentsDirectory><LayoutList>$layouts</LayoutList></Console>" \
     > "$HOME/.config/Tev Varnok/main_console.tevc"
 
-# Milliseconds from start until a window of that title is visible; the peak memory in kB then.
-time_to_window() {
-    local start pid rss
-    start=$(date +%s%N)
-    "$1" > /dev/null 2>&1 &
-    pid=$!
-    until xdotool search --onlyvisible --name "$2" > /dev/null 2>&1; do sleep 0.005; done
-    echo "$(( ($(date +%s%N) - start) / 1000000 )) $(awk '/VmHWM/ {print $2}' "/proc/$pid/status")"
-    kill -9 "$pid"; wait "$pid" 2>/dev/null || true
+# "MS KB": milliseconds from start until the window of that title is loaded and painted, and the
+# peak memory in kB then. Returns once the window is gone again.
+time_to_painted() {
+    python3 "$here/startup_watch.py" "$2" "$1"
 }
 
 start_xvfb 1280x1024
-program_ms=() bare_ms=() rss=0
-for round in 1 2 3 4 5; do
-    read -r ms kb < <(time_to_window "$build/bin/tev-varnok" '^Tev Varnok')
-    program_ms+=("$ms"); rss=$kb
-    read -r ms kb < <(time_to_window "$build/bin/tev_bare_window" '^Bare Window$')
+program_ms=() bare_ms=() program_kb=()
+for round in 1 2 3 4 5 6 7; do
+    out=$(time_to_painted "$build/bin/tev-varnok" '^Tev Varnok - ') || fail "the program's window: $out"
+    read -r ms kb <<<"$out"
+    program_ms+=("$ms") program_kb+=("$kb")
+    out=$(time_to_painted "$build/bin/tev_bare_window" '^Bare Window$') || fail "the bare window: $out"
+    read -r ms kb <<<"$out"
     bare_ms+=("$ms")
 done
 stop_xvfb
 
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
-p=$(median "${program_ms[@]}") b=$(median "${bare_ms[@]}")
+p=$(median "${program_ms[@]}") b=$(median "${bare_ms[@]}") k=$(median "${program_kb[@]}")
 echo "startup_ms: $p ms"
 echo "startup_bare_ms: $b ms"
 awk -v p="$p" -v b="$b" 'BEGIN { printf "startup_ratio: %.3f x\n", p / b }'
-awk -v k="$rss" 'BEGIN { printf "startup_rss_mb: %.1f MB\n", k / 1024 }'
+awk -v k="$k" 'BEGIN { printf "startup_rss_mb: %.1f MB\n", k / 1024 }'

@@ -1,6 +1,18 @@
 #include "VirtualMidiBackend.h"
 
 #include <algorithm>
+#include <cmath>
+
+#if JUCE_MAJOR_VERSION != 7
+#error "waitUntilDelivered relies on JUCE 7's dispatch of a single message"
+#endif
+
+// JUCE's own loops either never return or run for a set time in 1 ms sleeps; the step they are
+// built on dispatches one message, sleeping until there is one.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 class CVirtualMidiBackend::CInputPort : public CMidiInputPort
 {
@@ -148,22 +160,47 @@ bool CVirtualMidiBackend::waitUntilDelivered (int timeoutMs)
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return settled.wait_for (lock, std::chrono::milliseconds (timeoutMs), isSettled);
 
+    // The loop runs one message at a time and sleeps while there is none: the worker posts one
+    // when everything is delivered, and a timer wakes the loop at the deadline.
+    struct CWakeAtDeadline : juce::Timer
+    {
+        void timerCallback() override { stopTimer(); }
+    } wakeAtDeadline;
+    struct CWaiter
+    {
+        std::unique_lock<std::mutex>& lock;
+        int& waiters;
+        CWaiter (std::unique_lock<std::mutex>& l, int& w) : lock (l), waiters (w) { ++waiters; }
+        ~CWaiter()
+        {
+            if (! lock.owns_lock())
+                lock.lock();
+            --waiters;
+        }
+    } waiter { lock, messageThreadWaiters };
+
+    auto* messageManager = juce::MessageManager::getInstance();
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 
     while (! isSettled())
     {
-        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+        const auto remainingMs = deadline - juce::Time::getMillisecondCounterHiRes();
+        if (remainingMs <= 0.0)
             return false;
 
+        // Once the loop has been told to quit it dispatches nothing more; wait without it.
+        if (messageManager->hasStopMessageBeenSent())
+        {
+            settled.wait_for (lock, std::chrono::microseconds ((juce::int64) (remainingMs * 1000.0)),
+                              isSettled);
+            continue;
+        }
+
         lock.unlock();
-        const bool loopRunning = juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        wakeAtDeadline.startTimer (juce::jmax (1, (int) std::ceil (remainingMs)));
+        juce::dispatchNextMessageOnSystemQueue (false);
         lock.lock();
-
-        // Once the loop has quit it dispatches nothing; wait without spinning.
-        if (! loopRunning)
-            settled.wait_for (lock, std::chrono::milliseconds (2), isSettled);
     }
-
     return true;
 }
 
@@ -235,6 +272,14 @@ void CVirtualMidiBackend::run()
         deliver (injection, lock);
         delivering = false;
         settled.notify_all();
+
+        // A message thread waiting for this sleeps in its loop until a message comes.
+        if (queue.empty() && messageThreadWaiters > 0)
+        {
+            lock.unlock();
+            juce::MessageManager::callAsync ([] {});
+            lock.lock();
+        }
     }
 }
 

@@ -45,9 +45,9 @@ public:
     bool inject (const juce::String& inputName, const juce::MidiMessage& message);
     bool inject (int inputIndex, const juce::MidiMessage& message);
 
-    // True once everything injected so far has been delivered or dropped, false on timeout. On the
-    // message thread the message loop keeps running meanwhile, since a handler may be waiting for it.
-    // Not from inside a handler.
+    // True as soon as everything injected so far has been delivered or dropped, false on timeout. On
+    // the message thread the message loop keeps running meanwhile, since a handler may be waiting for
+    // it. Not from inside a handler.
     bool waitUntilDelivered (int timeoutMs);
 
     // Injections that found no started port of their device when they were delivered, and so
@@ -91,6 +91,7 @@ private:
     int nextSerial = 0;
     std::deque<CInjection> queue;
     bool delivering = false;
+    int messageThreadWaiters = 0;
     std::vector<juce::MidiMessage> undelivered;
     bool quitting = false;
     std::vector<CSentMessage> sent;

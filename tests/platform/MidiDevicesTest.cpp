@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -370,6 +371,54 @@ TEST (VirtualMidiBackend, HandsEachMessageToTheMessageThreadInOrderWhileTheTestW
     EXPECT_EQ (expected, arrived);
     EXPECT_TRUE (allOnMessageThread);
     EXPECT_FALSE (handler.onMessageThread);
+}
+
+// With no deadline to wake it, a wait on the message thread that missed the end of the deliveries
+// would sleep in the message loop for good.
+TEST (VirtualMidiBackend, AWaitOnTheMessageThreadEndsWhenTheLastDeliveryDoes)
+{
+    ASSERT_TRUE (isMessageThread());
+
+    for (const int queuedBehind : { 0, 5 })
+    {
+        SCOPED_TRACE (queuedBehind);
+
+        CVirtualMidiBackend backend;
+        backend.addInput ("Surface");
+        juce::WaitableEvent entered, release;
+        CRecordingHandler handler;
+        handler.hook = [&] (const juce::MidiMessage& message)
+        {
+            // Ends off the message thread, which has nothing to dispatch meanwhile.
+            if (message.getNoteNumber() == 0)
+            {
+                entered.signal();
+                release.wait (generousTimeoutMs);
+            }
+        };
+        auto port = backend.openInput (0, handler);
+        port->start();
+
+        std::vector<CBytes> expected;
+        for (int i = 0; i <= queuedBehind; ++i)
+        {
+            backend.inject ("Surface", note (i));
+            expected.push_back (bytesOf (note (i)));
+        }
+        ASSERT_TRUE (entered.wait (generousTimeoutMs));
+
+        std::thread releaser (
+            [&]
+            {
+                juce::Thread::sleep (20); // most likely once the wait below sleeps
+                release.signal();
+            });
+        const bool delivered = backend.waitUntilDelivered (std::numeric_limits<int>::max());
+        releaser.join();
+
+        EXPECT_TRUE (delivered);
+        EXPECT_EQ (expected, handler.getReceived());
+    }
 }
 
 TEST (VirtualMidiBackend, StoppingOrDestroyingOnTheMessageThreadWhileAHandOverIsBlocked)
