@@ -103,6 +103,9 @@ size_t readReference (const char* text, uint32_t& character)
 
 size_t textLength (const char* bytes, size_t size)
 {
+    // An empty file's bytes may be no memory at all.
+    if (size == 0)
+        return 0;
     const auto* end = static_cast<const char*> (std::memchr (bytes, 0, size));
     return end != nullptr ? (size_t) (end - bytes) : size;
 }
