@@ -18,9 +18,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cm
 cmake --build "$build" -j "$jobs"
 
 # One X server for the whole run: the build's Wine server, which outlives each test by design,
-# shows its desktop there, and ends with the run.
+# shows its desktop there, and ends with the run. A test that fails is run once more: now and
+# then Wine itself ends a program before it starts (no output, a few milliseconds) on a busy
+# machine. The first failure stays in the log.
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
-    ctest --test-dir "$1" --output-on-failure -j "$2"
+    ctest --test-dir "$1" --output-on-failure -j "$2" --repeat until-pass:2
     status=$?
     WINEPREFIX="$(realpath -m "$1/wine")" wineserver -k >/dev/null 2>&1
     exit $status' run-tests "$build" "$jobs"
