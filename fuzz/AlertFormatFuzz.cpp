@@ -46,7 +46,7 @@ void printfLike (FuzzedDataProvider& provider)
 {
     struct Field
     {
-        std::string spec; // after the "%"
+        std::string directive; // after the "%"
         CAlertArg arg;
         std::string printed;
     };
@@ -73,36 +73,36 @@ void printfLike (FuzzedDataProvider& provider)
         static const char numberConversions[] = { 'd', 'i', 'u', 'x', 'X' };
         const char conversion = isText ? 's' : provider.PickValueInArray (numberConversions);
 
-        std::string spec;
+        std::string directive;
         if (provider.ConsumeBool())
-            spec += '-';
+            directive += '-';
         if (! isText)
         {
             for (const char flag : { '+', ' ', '#', '0' })
                 if (provider.ConsumeBool())
-                    spec += flag;
+                    directive += flag;
         }
         if (provider.ConsumeBool())
-            spec += std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
+            directive += std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
         if (provider.ConsumeBool())
-            spec += "." + std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
-        spec += conversion;
+            directive += "." + std::to_string (provider.ConsumeIntegralInRange (0, maxFieldWidth));
+        directive += conversion;
 
         char printed[2 * maxFieldWidth + 64];
-        const auto field = "%" + spec;
+        const auto field = "%" + directive;
         if (isText)
         {
             std::string text;
             for (const char c : provider.ConsumeRandomLengthString (20))
                 text += (c >= 0x20 && c < 0x7F) ? c : '?';
             std::snprintf (printed, sizeof (printed), field.c_str(), text.c_str());
-            fields.push_back ({ spec, CAlertArg (juce::String (text)), printed });
+            fields.push_back ({ directive, CAlertArg (juce::String (text)), printed });
         }
         else
         {
             const int value = provider.ConsumeIntegral<int>();
             std::snprintf (printed, sizeof (printed), field.c_str(), value);
-            fields.push_back ({ spec, CAlertArg (value), printed });
+            fields.push_back ({ directive, CAlertArg (value), printed });
         }
         pieces.emplace_back (std::string(), (int) fields.size() - 1);
     }
@@ -130,7 +130,7 @@ void printfLike (FuzzedDataProvider& provider)
         }
         const auto& field = fields[(size_t) index];
         format += "%" + (numbered ? std::to_string (position[(size_t) index] + 1) + "$" : std::string()) +
-                  field.spec;
+                  field.directive;
         expected += field.printed;
     }
 
