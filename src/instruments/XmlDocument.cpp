@@ -256,7 +256,8 @@ bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlac
         return fail ("entity declarations are not accepted", entity);
 
     // The parser ends a name with a terminator where the byte after it stands; where that was a
-    // line end, the places after it would lose a line. Those are marked before they are lost.
+    // line end, the places after it would lose a line. Line ends after a name byte are marked
+    // before parsing, and those the parser left standing unmarked after it.
     for (const char end : { '\n', '\r' })
         for (auto* at = static_cast<char*> (std::memchr (chars, end, size)); at != nullptr;
              at = static_cast<char*> (std::memchr (at + 1, end, size - (size_t) (at + 1 - chars))))
@@ -271,6 +272,16 @@ bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlac
         }
 
     const auto result = tree.load_buffer_inplace (chars, size + 1, parseOptions, pugi::encoding_utf8);
+    // Only names end where a mark stands: one in a text, a comment or a value is still there.
+    bool anyLost = false;
+    for (size_t index = 0; index < lostLineEnds.size(); ++index)
+        for (unsigned bit = 0; lostLineEnds[index] != 0 && bit < 8; ++bit)
+            if ((lostLineEnds[index] & (1u << bit)) != 0 && chars[index * 8 + bit] != 0)
+                lostLineEnds[index] = (juce::uint8) (lostLineEnds[index] & ~(1u << bit));
+            else
+                anyLost = anyLost || (lostLineEnds[index] & (1u << bit)) != 0;
+    if (! anyLost)
+        lostLineEnds.clear();
     if (! result)
     {
         // The parser puts an element left open at the last text before the end; where no

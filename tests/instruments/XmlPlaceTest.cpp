@@ -45,6 +45,9 @@ TEST (XmlPlaces, AMalformedDocumentIsRefusedWithTheParsersWordsAndWhereItBreaks)
           "6:Start-end tags mismatch|line 8, column 3" },
         { "<CustomLayout a\r\n=\"1\"><b\r\n></b><c/>\n\n<d></e>",
           "6:Start-end tags mismatch|line 5, column 6" },
+        // One that ends a word of a comment, a text or a value stays, and counts once.
+        { "<CustomLayout>\n<!-- see\n -->\n<Display1>Cut\noff</Display1><a x=\"v\n\"/>\n<b></c>",
+          "6:Start-end tags mismatch|line 7, column 6" },
         // A column counts characters, also those of bytes read as Latin-1.
         { "<CustomLayout>\n<Display1>\xC3\xA9\xC3\xA9</b>", "6:Start-end tags mismatch|line 2, column 15" },
         { "<CustomLayout>\n<Display1>\xE9\xE9</b>", "6:Start-end tags mismatch|line 2, column 15" },
