@@ -1,5 +1,6 @@
 // Prints the project's speed figures, one "NAME: VALUE UNIT" line each, every figure measured in
 // the same run as its baseline.
+#include "BenchSupport.h"
 #include "ListBench.h"
 #include "console/CConsole.h"
 #include "instruments/CInstrumentList.h"
@@ -35,37 +36,12 @@
 
 namespace
 {
-double nowNs()
-{
-    return juce::Time::getMillisecondCounterHiRes() * 1.0e6;
-}
-
-// The median of several rounds of a measured action, each round timed as a whole.
-double medianNs (int rounds, int repetitions, const std::function<void()>& action)
-{
-    std::vector<double> samples;
-    for (int round = 0; round < rounds; ++round)
-    {
-        const double start = nowNs();
-        for (int i = 0; i < repetitions; ++i)
-            action();
-        samples.push_back ((nowNs() - start) / repetitions);
-    }
-    std::sort (samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
+using bench::medianNs;
+using bench::nowNs;
+using bench::print;
+using bench::programFolder;
 
 volatile juce::uint32 sink = 0; // keeps results alive
-
-void print (const char* name, double value, const char* unit)
-{
-    std::printf ("%s: %.3f %s\n", name, value, unit);
-}
-
-juce::File programFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-}
 
 void benchMessageBuilding (const CInstrumentList& list)
 {
@@ -280,9 +256,8 @@ double loadPeakMb (const juce::File& file, int controls)
 }
 #endif
 
-void benchLayoutLoading (const CInstrumentList& list)
+void benchLayoutLoading()
 {
-    juce::ignoreUnused (list);
     CLayout example;
     const auto exampleFile =
         programFolder().getChildFile ("Layouts").getChildFile ("example" + layoutFileExtension);
@@ -498,7 +473,7 @@ int main()
     ScopedInstrumentList listOverride (list);
 
     benchMessageBuilding (list);
-    benchLayoutLoading (list);
+    benchLayoutLoading();
     benchInstrumentList();
     benchSurfaceTurns();
 

@@ -1,6 +1,8 @@
 // Figures of the definitions folder at scale: loading it, and binding a layout's controls to it.
 #include "ListBench.h"
 
+#include "BenchSupport.h"
+
 #include "instruments/CInstrumentList.h"
 #include "layouts/CControl.h"
 
@@ -13,42 +15,19 @@
 
 namespace
 {
-double nowMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
-double median (std::vector<double> samples)
-{
-    std::sort (samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-double medianMs (int rounds, const std::function<void()>& action)
-{
-    std::vector<double> samples;
-    for (int round = 0; round < rounds; ++round)
-    {
-        const double start = nowMs();
-        action();
-        samples.push_back (nowMs() - start);
-    }
-    return median (samples);
-}
+using bench::median;
+using bench::print;
 
 volatile int listSink = 0; // keeps results alive
 
-void print (const char* name, double value, const char* unit)
+double medianMs (int rounds, const std::function<void()>& action)
 {
-    std::printf ("%s: %.3f %s\n", name, value, unit);
+    return bench::medianNs (rounds, 1, action) / 1.0e6;
 }
 
 juce::File shippedDefinition()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-        .getParentDirectory()
-        .getChildFile ("Instruments")
-        .getChildFile ("sysex-synth.tevi");
+    return bench::programFolder().getChildFile ("Instruments").getChildFile ("sysex-synth.tevi");
 }
 
 // Swaps one element's text in a definition; false when the element is not there as expected.
@@ -142,11 +121,11 @@ struct CBinding
     double bindMs()
     {
         ScopedInstrumentList listOverride (list);
-        const double start = nowMs();
+        const double start = bench::nowNs();
         int bound = 0;
         for (auto& control : controls)
             bound += control.bind() ? 1 : 0;
-        const double elapsed = nowMs() - start;
+        const double elapsed = (bench::nowNs() - start) / 1.0e6;
         listSink = listSink + bound;
         if (bound != (int) controls.size())
             std::fprintf (stderr, "bench: %d of %d controls were bound\n", bound, (int) controls.size());
