@@ -1,5 +1,6 @@
 #include "StrictCheck.h"
 
+#include "app/CommandLine.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/ParameterMessage.h"
 #include "instruments/TextPlace.h"
@@ -804,12 +805,12 @@ int editDistance (const juce::String& a, const juce::String& b)
 
 std::optional<CFormat> formatOf (const juce::File& file)
 {
-    const auto name = file.getFileName();
-    if (name.endsWith (".tevi"))
+    const auto extension = getExactExtension (file);
+    if (extension == instrumentFileExtension)
         return CFormat::definition;
-    if (name.endsWith (".tevl"))
+    if (extension == layoutFileExtension)
         return CFormat::layout;
-    if (name.endsWith (".tevc"))
+    if (extension == ".tevc")
         return CFormat::console;
     return std::nullopt;
 }

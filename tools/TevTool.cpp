@@ -263,7 +263,8 @@ bool check (const Options& options, std::ostream& out)
         return printFindings (files, list, out);
     }
 
-    auto isConsoleFile = [] (const juce::File& file) { return getExactExtension (file) == ".tevc"; };
+    auto isConsoleFile = [] (const juce::File& file)
+    { return strictcheck::formatOf (file) == strictcheck::CFormat::console; };
 
     bool needsInstruments = false;
     for (const auto& path : options.positional)

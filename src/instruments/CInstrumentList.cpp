@@ -152,27 +152,17 @@ void CInstrumentList::insertSorted (std::unique_ptr<CInstrument> instrument)
         else
             high = middle;
     }
-    const int position = low;
-
-    for (auto& entry : firstByID)
-        if (entry.second >= position)
-            ++entry.second;
-    auto [entry, added] = firstByID.try_emplace (instrument->InstrumentID, position);
-    if (! added && entry->second > position)
-        entry->second = position;
-
-    instrumentIDs.insert (position, instrument->InstrumentID);
-    if (instrument->global)
-    {
-        int globalsBefore = 0;
-        for (int i = 0; i < position; ++i)
-            globalsBefore += instruments[i]->global ? 1 : 0;
-        globalIDs.insert (globalsBefore, instrument->InstrumentID);
-    }
-    instruments.insert (position, instrument.release());
+    instruments.insert (low, instrument.release());
+    // Linear however it is done: the positions after it all move.
+    reindex (false);
 }
 
 void CInstrumentList::rebuildIDs()
+{
+    reindex (true);
+}
+
+void CInstrumentList::reindex (bool reportDuplicates)
 {
     instrumentIDs.clear();
     globalIDs.clear();
@@ -183,7 +173,7 @@ void CInstrumentList::rebuildIDs()
     for (auto* instrument : instruments)
     {
         const int earlier = appendID (*instrument);
-        if (earlier >= 0)
+        if (earlier >= 0 && reportDuplicates)
             showErrorAlert (17, instrument->InstrumentID, instruments[earlier]->filePath,
                             instrument->filePath);
     }

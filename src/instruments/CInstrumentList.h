@@ -62,6 +62,8 @@ private:
     // Adds the instrument's ID at the end of the lists; the position of an earlier instrument of
     // that ID, or -1.
     int appendID (const CInstrument& instrument);
+    // The ID lists and the index, worked out again from the instruments in order.
+    void reindex (bool reportDuplicates);
 
     juce::OwnedArray<CInstrument> instruments;
     juce::StringArray globalIDs;
