@@ -460,8 +460,20 @@ void benchSurfaceTurns()
 }
 } // namespace
 
-int main()
+// Names given on the command line pick the sections run ("layouts", "definitions", "turns",
+// "messages"); none runs them all.
+int main (int argc, char* argv[])
 {
+    const auto runs = [&] (const char* section)
+    {
+        if (argc < 2)
+            return true;
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp (argv[i], section) == 0)
+                return true;
+        return false;
+    };
+
     juce::ScopedJuceInitialiser_GUI juce;
 
     // Any alert would wait for a user; here it is only counted.
@@ -472,10 +484,14 @@ int main()
     list.loadFromFolder (programFolder().getChildFile ("Instruments"));
     ScopedInstrumentList listOverride (list);
 
-    benchMessageBuilding (list);
-    benchLayoutLoading();
-    benchInstrumentList();
-    benchSurfaceTurns();
+    if (runs ("messages"))
+        benchMessageBuilding (list);
+    if (runs ("layouts"))
+        benchLayoutLoading();
+    if (runs ("definitions"))
+        benchInstrumentList();
+    if (runs ("turns"))
+        benchSurfaceTurns();
 
     if (! presenter.getCalls().empty())
     {

@@ -98,23 +98,27 @@ double loadMs (const juce::File& folder, int rounds)
                      });
 }
 
-// A layout's controls bound against one list: every control on an instrument of the list in
-// turn, each on one of its parameters.
+// A layout's controls bound against one list, each on one of its instrument's parameters. In turn:
+// every control on the next instrument of the list, the worst order for the caches. Grouped: the
+// controls of one instrument side by side, as a layout's pages hold a synth's controls.
 struct CBinding
 {
     CInstrumentList list;
     std::vector<CControl> controls;
 
-    CBinding (const juce::File& folder, int controlCount) : controls ((size_t) controlCount)
+    CBinding (const juce::File& folder, int controlCount, bool grouped) : controls ((size_t) controlCount)
     {
         list.loadFromFolder (folder);
+        const auto perInstrument = list.size() > 0 ? (controlCount + list.size() - 1) / list.size() : 1;
         for (int i = 0; list.size() > 0 && i < controlCount; ++i)
         {
-            const auto* instrument = list.getInstrument (i % list.size());
+            const int instrumentIndex = grouped ? i / perInstrument : i % list.size();
+            const int paramIndex = grouped ? i % perInstrument : i / list.size();
+            const auto* instrument = list.getInstrument (instrumentIndex);
             auto& control = controls[(size_t) i];
             control.ControlID = i + 1;
             control.InstrumentID = instrument->InstrumentID;
-            control.ParamID = instrument->ParamIDs[(i / list.size()) % instrument->ParamIDs.size()];
+            control.ParamID = instrument->ParamIDs[paramIndex % instrument->ParamIDs.size()];
         }
     }
 
@@ -159,16 +163,21 @@ void benchInstrumentList()
 
         // Rounds of the two in turn, so that both meet the same load of a shared machine.
         constexpr int controls = 100000;
-        CBinding against4 (four, controls), against1k (thousand, controls);
-        std::vector<double> rounds4, rounds1k;
-        for (int round = 0; round < 31; ++round)
+        for (const bool grouped : { false, true })
         {
-            rounds4.push_back (against4.bindMs());
-            rounds1k.push_back (against1k.bindMs());
+            CBinding against4 (four, controls, grouped), against1k (thousand, controls, grouped);
+            std::vector<double> rounds4, rounds1k;
+            for (int round = 0; round < 31; ++round)
+            {
+                rounds4.push_back (against4.bindMs());
+                rounds1k.push_back (against1k.bindMs());
+            }
+            const double bindAgainst4 = median (rounds4), bindAgainst1k = median (rounds1k);
+            const juce::String suffix (grouped ? "_grouped" : "");
+            print (("bind_ms_100k_over_1k" + suffix).toRawUTF8(), bindAgainst1k, "ms");
+            print (("bind_ratio_1k_over_4" + suffix).toRawUTF8(),
+                   bindAgainst4 > 0.0 ? bindAgainst1k / bindAgainst4 : 0.0, "x");
         }
-        const double bindAgainst4 = median (rounds4), bindAgainst1k = median (rounds1k);
-        print ("bind_ms_100k_over_1k", bindAgainst1k, "ms");
-        print ("bind_ratio_1k_over_4", bindAgainst4 > 0.0 ? bindAgainst1k / bindAgainst4 : 0.0, "x");
     }
     else
         std::fprintf (stderr, "bench: the generated definitions could not be written or loaded\n");

@@ -30,8 +30,7 @@ int CInstrument::findParam (const juce::String& paramID) const
 {
     if (indexedParams != ParamIDs.size())
         return ParamIDs.indexOf (paramID);
-    const auto found = paramIndex.find (paramID);
-    return found != paramIndex.end() ? found->second : -1;
+    return paramIndex.find (paramID);
 }
 
 void CInstrument::indexParams()
@@ -39,7 +38,7 @@ void CInstrument::indexParams()
     paramIndex.clear();
     paramIndex.reserve ((size_t) ParamIDs.size());
     for (int i = 0; i < ParamIDs.size(); ++i)
-        paramIndex.emplace (ParamIDs[i], i);
+        paramIndex.insert (ParamIDs[i], i);
     indexedParams = ParamIDs.size();
 }
 

@@ -3,10 +3,10 @@
 #include "CInstrumentValueText.h"
 #include "CMask.h"
 #include "CParam.h"
+#include "TextIndex.h"
 #include "platform/MidiDevices.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // One instrument definition: its identity, parameters, masks and value texts, and the MIDI
@@ -63,7 +63,7 @@ public:
 
 private:
     // The first position of each parameter ID, valid while ParamIDs has indexedParams entries.
-    std::unordered_map<juce::String, int> paramIndex;
+    CTextIndex paramIndex;
     int indexedParams = -1;
     int midiInputIndex = -1;
     int midiOutputIndex = -1;

@@ -86,11 +86,11 @@ void CInstrumentList::clearAll()
 
 int CInstrumentList::appendID (const CInstrument& instrument)
 {
-    const auto [entry, first] = firstByID.try_emplace (instrument.InstrumentID, instrumentIDs.size());
+    const int earlier = firstByID.insert (instrument.InstrumentID, instrumentIDs.size());
     instrumentIDs.add (instrument.InstrumentID);
     if (instrument.global)
         globalIDs.add (instrument.InstrumentID);
-    return first ? -1 : entry->second;
+    return earlier;
 }
 
 void CInstrumentList::loadFromFolder (const juce::File& folder)
@@ -200,8 +200,7 @@ void CInstrumentList::assignFrom (const CInstrumentList* other)
 
 int CInstrumentList::indexOfInstrument (const juce::String& instrumentID) const
 {
-    const auto found = firstByID.find (instrumentID);
-    return found == firstByID.end() ? -1 : found->second;
+    return firstByID.find (instrumentID);
 }
 
 CInstrument* CInstrumentList::findInstrument (const juce::String& instrumentID) const

@@ -3,8 +3,6 @@
 #include "CInstrument.h"
 #include "platform/Service.h"
 
-#include <unordered_map>
-
 // Definitions are the files of this extension, compared exactly, letter case included.
 inline const juce::String instrumentFileExtension (".tevi");
 
@@ -68,7 +66,7 @@ private:
     juce::OwnedArray<CInstrument> instruments;
     juce::StringArray globalIDs;
     // Each InstrumentID's first position in the list.
-    std::unordered_map<juce::String, int> firstByID;
+    CTextIndex firstByID;
 };
 
 // The program's list of instruments: the application object while it runs.

@@ -135,6 +135,67 @@ size_t firstInvalidByte (const char* text, size_t size)
     return size;
 }
 
+CTextFacts scanText (const char* text, size_t size)
+{
+    CTextFacts facts;
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    // The bytes of the word that are zero, as their high bits (exact when no byte is 0x80 or
+    // above, which are flagged apart).
+    const auto zeroes = [] (uint64_t word) { return (word - ones) & ~word & highs; };
+    const auto equal = [&zeroes] (uint64_t word, unsigned char c) { return zeroes (word ^ (ones * c)); };
+
+    size_t at = 0;
+    while (at < size)
+    {
+        // Eight bytes of plain ASCII text at a time, the common case.
+        if (at + 8 <= size)
+        {
+            uint64_t word;
+            std::memcpy (&word, bytes + at, 8);
+            if (((word & highs) | zeroes (word) | equal (word, '!') | equal (word, '\n') |
+                 equal (word, '\r')) == 0)
+            {
+                at += 8;
+                continue;
+            }
+        }
+
+        const auto c = bytes[at];
+        if (c == 0)
+            break;
+        if (c >= 0x80)
+        {
+            const auto length = sequenceAt (bytes, size, at);
+            if (length == 0)
+            {
+                facts.invalid = at;
+                facts.length = at + textLength (text + at, size - at);
+                facts.entity = std::string::npos;
+                facts.nameLineEnds.clear();
+                return facts;
+            }
+            at += length;
+            continue;
+        }
+        if (c == '!' && facts.entity == std::string::npos && at > 0 && bytes[at - 1] == '<' && size - at >= 7)
+        {
+            static const char keyword[] = "ENTITY";
+            size_t k = 0;
+            while (k < 6 && (bytes[at + 1 + k] & ~0x20u) == (unsigned char) keyword[k])
+                ++k;
+            if (k == 6)
+                facts.entity = at - 1;
+        }
+        else if ((c == '\n' || (c == '\r' && (at + 1 >= size || bytes[at + 1] != '\n'))) && at > 0 &&
+                 isNameByte (bytes[at - 1]))
+            facts.nameLineEnds.push_back (at);
+        ++at;
+    }
+    facts.length = facts.invalid = juce::jmin (at, size);
+    return facts;
+}
+
 void appendAsUtf8 (std::string& out, const char* text, size_t size, size_t from)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);

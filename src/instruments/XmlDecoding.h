@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The byte-level reading under xmlread: how a file's bytes become UTF-8 text and how the texts
 // of its elements are decoded.
@@ -12,6 +13,17 @@ size_t textLength (const char* bytes, size_t size);
 
 // The offset of the first byte that begins no valid UTF-8 sequence, or size when there is none.
 size_t firstInvalidByte (const char* bytes, size_t size);
+
+// What must be known of a document's bytes before a parser overwrites them, found in one pass.
+struct CTextFacts
+{
+    size_t length = 0;  // up to the first null byte, which ends the text
+    size_t invalid = 0; // the first byte that begins no valid UTF-8 sequence, or length
+    // Found only when the text is valid UTF-8 up to its length:
+    size_t entity = std::string::npos; // where the first "<!ENTITY" (any case) starts
+    std::vector<size_t> nameLineEnds;  // line ends that stand right after a name byte
+};
+CTextFacts scanText (const char* bytes, size_t size);
 
 // Appends the bytes as UTF-8, each byte that begins no valid sequence from `from` on as the
 // Latin-1 character it would be in an 8-bit file.

@@ -4,6 +4,7 @@
 
 #include "report/AlertFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace xmlread
@@ -90,10 +91,16 @@ juce::String CElement::getTag() const
     return juce::String (juce::CharPointer_UTF8 (node.name()));
 }
 
+const char* CElement::getPlainText() const
+{
+    const auto* text = onlyText (node);
+    return text != nullptr && isPlain (text, true) ? text : nullptr;
+}
+
 juce::String CElement::getText() const
 {
     // Most elements hold one text with nothing to decode: it is read where it stands.
-    if (const auto* text = onlyText (node); text != nullptr && isPlain (text, true))
+    if (const auto* text = getPlainText())
         return isBlank (text) ? juce::String() : juce::String (juce::CharPointer_UTF8 (text));
 
     std::string text;
@@ -102,9 +109,23 @@ juce::String CElement::getText() const
     return asString (text);
 }
 
+juce::String CSharedTexts::textOf (const CElement& element)
+{
+    const auto* raw = element.getPlainText();
+    if (raw == nullptr)
+        return element.getText();
+    const std::string_view view (raw);
+    if (const auto found = known.find (view); found != known.end())
+        return found->second;
+    auto text = isBlank (raw) ? juce::String() : juce::String (juce::CharPointer_UTF8 (raw));
+    if (known.size() < maxKnown)
+        known.emplace (view, text);
+    return text;
+}
+
 int CElement::getNumber() const
 {
-    if (const auto* text = onlyText (node); text != nullptr && isPlain (text, true))
+    if (const auto* text = getPlainText())
         return readNumber (text);
     return readNumber (getText().toRawUTF8());
 }
@@ -173,49 +194,26 @@ namespace
 {
 constexpr unsigned int parseOptions = pugi::parse_cdata | pugi::parse_embed_pcdata | pugi::parse_fragment;
 
-// "<!ENTITY" in any letter case, found by its "!", which few texts hold; its offset or npos.
-size_t findEntityDeclaration (const char* text, size_t size)
+// The first element nested deeper than the limit, or none. The library's own walk: every node of
+// a large file is visited, and a step of ours would be several calls into the library each.
+pugi::xml_node tooDeep (pugi::xml_node& document)
 {
-    static const char keyword[] = "ENTITY";
-    for (auto* at = static_cast<const char*> (std::memchr (text, '!', size)); at != nullptr;
-         at = static_cast<const char*> (std::memchr (at + 1, '!', size - (size_t) (at + 1 - text))))
+    struct CDepthWalker : pugi::xml_tree_walker
     {
-        const auto offset = (size_t) (at - text);
-        if (offset == 0 || text[offset - 1] != '<' || size - offset < 7)
-            continue;
-        size_t k = 0;
-        while (k < 6 && juce::CharacterFunctions::toUpperCase (
-                            (juce::juce_wchar) (unsigned char) at[1 + k]) == (juce::juce_wchar) keyword[k])
-            ++k;
-        if (k == 6)
-            return offset - 1;
-    }
-    return std::string::npos;
-}
-
-// The first element nested deeper than the limit, or none.
-pugi::xml_node tooDeep (const pugi::xml_node& document)
-{
-    int depth = 1;
-    for (auto node = document.first_child(); node;)
-    {
-        if (depth > maxNestingDepth && node.type() == pugi::node_element)
-            return node;
-        if (auto child = node.first_child())
+        pugi::xml_node found;
+        bool for_each (pugi::xml_node& node) override
         {
-            node = child;
-            ++depth;
-            continue;
+            // depth() counts from 0 for the document's own children.
+            if (depth() + 1 > maxNestingDepth && node.type() == pugi::node_element)
+            {
+                found = node;
+                return false;
+            }
+            return true;
         }
-        while (node && ! node.next_sibling())
-        {
-            node = node.parent();
-            --depth;
-        }
-        if (node)
-            node = node.next_sibling();
-    }
-    return {};
+    } walker;
+    document.traverse (walker);
+    return walker.found;
 }
 } // namespace
 
@@ -224,19 +222,19 @@ bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlac
     tree.reset();
     lostLineEnds.clear();
     places.reset();
-    lostAt = lostCount = lastLost = 0;
     error.clear();
     errorPlace = {};
 
     text = std::move (bytes);
-    const auto* raw = static_cast<const char*> (text.getData());
-    size = textLength (raw, text.getSize());
-    if (const auto invalid = firstInvalidByte (raw, size); invalid < size)
+    auto facts = scanText (static_cast<const char*> (text.getData()), text.getSize());
+    size = facts.length;
+    if (facts.invalid < size)
     {
         // Converted only when there is something to convert.
         std::string converted;
-        appendAsUtf8 (converted, raw, size, invalid);
+        appendAsUtf8 (converted, static_cast<const char*> (text.getData()), size, facts.invalid);
         text.replaceAll (converted.data(), converted.size());
+        facts = scanText (converted.data(), converted.size());
         size = converted.size();
     }
     // A terminator of our own, which the parser overwrites instead of the text's last byte.
@@ -252,36 +250,18 @@ bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlac
         return false;
     };
 
-    if (const auto entity = findEntityDeclaration (chars, size); entity != std::string::npos)
-        return fail ("entity declarations are not accepted", entity);
+    if (facts.entity != std::string::npos)
+        return fail ("entity declarations are not accepted", facts.entity);
 
     // The parser ends a name with a terminator where the byte after it stands; where that was a
-    // line end, the places after it would lose a line. Line ends after a name byte are marked
-    // before parsing, and those the parser left standing unmarked after it.
-    for (const char end : { '\n', '\r' })
-        for (auto* at = static_cast<char*> (std::memchr (chars, end, size)); at != nullptr;
-             at = static_cast<char*> (std::memchr (at + 1, end, size - (size_t) (at + 1 - chars))))
-        {
-            const auto offset = (size_t) (at - chars);
-            const bool endsLine = end == '\n' || offset + 1 >= size || chars[offset + 1] != '\n';
-            if (offset == 0 || ! endsLine || ! isNameByte ((unsigned char) chars[offset - 1]))
-                continue;
-            if (lostLineEnds.empty())
-                lostLineEnds.resize (size / 8 + 1);
-            lostLineEnds[offset / 8] |= (juce::uint8) (1u << (offset % 8));
-        }
-
+    // line end, the places after it would lose a line. Line ends after a name byte were noted
+    // before parsing; those the parser left standing are dropped after it.
+    lostLineEnds = std::move (facts.nameLineEnds);
     const auto result = tree.load_buffer_inplace (chars, size + 1, parseOptions, pugi::encoding_utf8);
     // Only names end where a mark stands: one in a text, a comment or a value is still there.
-    bool anyLost = false;
-    for (size_t index = 0; index < lostLineEnds.size(); ++index)
-        for (unsigned bit = 0; lostLineEnds[index] != 0 && bit < 8; ++bit)
-            if ((lostLineEnds[index] & (1u << bit)) != 0 && chars[index * 8 + bit] != 0)
-                lostLineEnds[index] = (juce::uint8) (lostLineEnds[index] & ~(1u << bit));
-            else
-                anyLost = anyLost || (lostLineEnds[index] & (1u << bit)) != 0;
-    if (! anyLost)
-        lostLineEnds.clear();
+    lostLineEnds.erase (std::remove_if (lostLineEnds.begin(), lostLineEnds.end(),
+                                        [chars] (size_t offset) { return chars[offset] != 0; }),
+                        lostLineEnds.end());
     if (! result)
     {
         // The parser puts an element left open at the last text before the end; where no
@@ -319,7 +299,8 @@ bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlac
                      offset);
     }
 
-    if (const auto deep = tooDeep (tree))
+    pugi::xml_node document = tree;
+    if (const auto deep = tooDeep (document))
         return fail ("elements nested more than " + juce::String (maxNestingDepth) + " levels deep",
                      CElement (deep).getOffset());
     return true;
@@ -343,19 +324,14 @@ CTextPlace CDocument::placeOf (size_t offset)
     if (lostLineEnds.empty())
         return place;
 
-    // The parser's terminators read as one character each; those marked were line ends.
-    if (offset < lostAt)
-        lostAt = lostCount = 0;
-    for (; lostAt < offset; ++lostAt)
-        if ((lostLineEnds[lostAt / 8] & (1u << (lostAt % 8))) != 0)
-        {
-            ++lostCount;
-            lastLost = lostAt;
-        }
-    if (lostCount == 0)
+    // The parser's terminators read as one character each; those noted were line ends.
+    const auto lost =
+        (size_t) (std::lower_bound (lostLineEnds.begin(), lostLineEnds.end(), offset) - lostLineEnds.begin());
+    if (lost == 0)
         return place;
-    place.line += (int) lostCount;
+    place.line += (int) lost;
     // Counted from the last one lost, unless a line end that stayed comes after it.
+    const auto lastLost = lostLineEnds[lost - 1];
     const auto after = placeOfOffset (chars + lastLost + 1, size - lastLost - 1, offset - lastLost - 1);
     if (after.line == 1)
         place.column = after.column;

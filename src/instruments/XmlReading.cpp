@@ -60,24 +60,29 @@ public:
         auto state = ::fstat (fd, &info) != 0 ? stateOfError (errno)
                      : S_ISREG (info.st_mode) ? CFileState::plain
                                               : CFileState::notRegular;
-        juce::MemoryOutputStream out (bytes, false);
+        // Read straight into the block: a file is read whole, and most are large only once.
+        size_t filled = 0;
         if (state == CFileState::plain)
-            out.preallocate ((size_t) info.st_size);
-        char buffer[65536];
+            bytes.setSize ((size_t) info.st_size + 1, false);
         while (state == CFileState::plain)
         {
-            const auto count = ::read (fd, buffer, sizeof (buffer));
+            // A file that grew since it was measured is read to its end all the same.
+            if (filled == bytes.getSize())
+                bytes.setSize (bytes.getSize() * 2 + 65536, false);
+            const auto count =
+                ::read (fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled);
             if (count > 0)
-                out.write (buffer, (size_t) count);
+                filled += (size_t) count;
             else if (count == 0)
                 break;
             else if (errno != EINTR)
                 state = stateOfError (errno);
         }
-        out.flush();
         ::close (fd);
         if (state != CFileState::plain)
             bytes.reset();
+        else
+            bytes.setSize (filled, false);
         return state;
     }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
+#include <string_view>
+#include <unordered_map>
 
 // Reading the program's XML files: element and attribute names match in any letter case, texts
 // and values exactly.
@@ -101,6 +103,9 @@ public:
     juce::String getText() const;
     // Its text read by readNumber, without making a text of it first.
     int getNumber() const;
+    // Its one text where it stands in the parsed file, when that is all it holds and decoding would
+    // change nothing; null otherwise (then getText decodes). Valid while the document is.
+    const char* getPlainText() const;
 
     // The value of the first attribute of that name, or none.
     std::optional<juce::String> findAttribute (const char* name) const;
@@ -151,6 +156,20 @@ public:
     pugi::xml_node node;
 };
 
+// Texts that many elements of a file repeat (the instruments and parameters its records name),
+// made once and shared. Lives no longer than the document its texts come from.
+class CSharedTexts
+{
+public:
+    // The element's text as getText gives it.
+    juce::String textOf (const CElement& element);
+
+private:
+    // Bounded: a file of texts that never repeat costs a lookup each, not a table as large.
+    static constexpr size_t maxKnown = 256;
+    std::unordered_map<std::string_view, juce::String> known;
+};
+
 // A document parsed in place in its file's bytes, with the places of its elements.
 class CDocument
 {
@@ -169,10 +188,9 @@ private:
     juce::MemoryBlock text;
     size_t size = 0;
     pugi::xml_document tree;
-    // Line ends the parser overwrote with its terminators, by bit; empty when none could be.
-    std::vector<juce::uint8> lostLineEnds;
+    // Where the parser overwrote line ends with its terminators, in rising order.
+    std::vector<size_t> lostLineEnds;
     std::optional<CTextPlaces> places;
-    size_t lostAt = 0, lostCount = 0, lastLost = 0;
 };
 
 // "line 12, column 5", in the current translation.

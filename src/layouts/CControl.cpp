@@ -2,6 +2,8 @@
 
 #include "instruments/CInstrumentList.h"
 
+#include <cstring>
+
 void CControl::copyFrom (const CControl* other)
 {
     if (other == nullptr || other == this)
@@ -20,15 +22,23 @@ bool CControl::bind()
     if (instrument == nullptr)
         return false;
 
-    name = instrument->DeviceName;
     if (Channel == -1)
         Channel = instrument->defaultChannel;
 
     parameter = instrument->getParam (instrument->findParam (ParamID));
     if (parameter == nullptr)
+    {
+        name = instrument->DeviceName;
         return false;
+    }
 
-    name += " - " + parameter->FunctionName;
+    // Made in one piece: a layout binds many controls at once.
+    static constexpr const char* separator = " - ";
+    juce::String bound;
+    bound.preallocateBytes (instrument->DeviceName.getNumBytesAsUTF8() + std::strlen (separator) +
+                            parameter->FunctionName.getNumBytesAsUTF8());
+    bound << instrument->DeviceName << separator << parameter->FunctionName;
+    name = std::move (bound);
 
     // A range or style left from an earlier binding belongs to that definition; the file never
     // gives them, so loading it now would take them from this parameter.

@@ -42,6 +42,8 @@ void CLayout::bindControls (CInstrumentsInUse* console, bool report)
     auto& list = getInstrumentList();
     int failures = 0;
     bool added = false;
+    // Neighbours mostly play one instrument, which the console needs to hear of only once.
+    const CInstrument* told = nullptr;
 
     for (auto it = controls.rbegin(); it != controls.rend(); ++it)
     {
@@ -49,8 +51,10 @@ void CLayout::bindControls (CInstrumentsInUse* console, bool report)
         if (! control.bind())
             ++failures;
 
-        if (control.instrument != nullptr && console != nullptr && ! control.instrument->global)
+        if (control.instrument != nullptr && control.instrument != told && console != nullptr &&
+            ! control.instrument->global)
         {
+            told = control.instrument;
             const int index = list.indexOfInstrument (control.instrument->InstrumentID);
             if (index >= 0 && console->addInstrumentInUse (index))
                 added = true;

@@ -8,6 +8,7 @@
 #include "report/Alerts.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -17,7 +18,7 @@ struct CRecordView
 {
     const juce::XmlElement& element;
 
-    bool is (const char* name) const { return element.getTagName().equalsIgnoreCase (name); }
+    const char* getName() const { return element.getTagName().toRawUTF8(); }
     juce::String getText() const
     {
         juce::String text;
@@ -26,6 +27,7 @@ struct CRecordView
                 text += child->getText();
         return text;
     }
+    juce::String getSharedText() const { return getText(); }
     int getNumber() const { return xmlread::readNumber (getText()); }
     bool getBoolAttribute (const char* name, bool fallback) const
     {
@@ -49,10 +51,11 @@ struct CRecordView
 struct CParsedView
 {
     xmlread::CElement element;
-    const char* tag = element.getName(); // asked once: a record's fields are many names to try
+    xmlread::CSharedTexts& shared; // the instruments and parameters named again and again
 
-    bool is (const char* name) const { return xmlread::namesMatch (tag, name); }
+    const char* getName() const { return element.getName(); }
     juce::String getText() const { return element.getText(); }
+    juce::String getSharedText() const { return shared.textOf (element); }
     int getNumber() const { return element.getNumber(); }
     bool getBoolAttribute (const char* name, bool fallback) const
     {
@@ -62,7 +65,7 @@ struct CParsedView
     void forEachChild (Visit&& visit) const
     {
         for (const auto child : element.children())
-            visit (CParsedView { child, child.getName() });
+            visit (CParsedView { child, shared });
     }
 };
 
@@ -74,49 +77,122 @@ struct CControlExtras
     juce::String manufacturerID, deviceID; // the older names of its instrument
 };
 
+// The children of a Control element the loader reads.
+enum class CField
+{
+    other,
+    controlID,
+    rotaryStyle,
+    manufacturerID,
+    deviceID,
+    instrumentID,
+    paramID,
+    channel,
+    display1,
+    display2,
+    value,
+    toggleResetValue,
+    rotaryStepSize,
+    rotaryMegaStepSize,
+    rotaryMicroStepSize,
+};
+
+// A layout has many controls of many fields each: a name is told by its length and a letter that
+// tells those of that length apart, and then compared once.
+CField fieldNamed (const char* name)
+{
+    const auto lower = [name] (size_t at) { return (char) (name[at] | 0x20); };
+    const auto is = [name] (const char* known, CField field)
+    { return xmlread::namesMatch (name, known) ? field : CField::other; };
+    switch (std::strlen (name))
+    {
+        case 5:
+            return is ("Value", CField::value);
+        case 7:
+            return lower (0) == 'p' ? is ("ParamID", CField::paramID) : is ("Channel", CField::channel);
+        case 8:
+            return name[7] == '1'   ? is ("Display1", CField::display1)
+                   : name[7] == '2' ? is ("Display2", CField::display2)
+                                    : is ("DeviceID", CField::deviceID);
+        case 9:
+            return is ("ControlID", CField::controlID);
+        case 11:
+            return is ("RotaryStyle", CField::rotaryStyle);
+        case 12:
+            return is ("InstrumentID", CField::instrumentID);
+        case 14:
+            return lower (0) == 'm' ? is ("ManufacturerID", CField::manufacturerID)
+                                    : is ("RotaryStepSize", CField::rotaryStepSize);
+        case 16:
+            return is ("ToggleResetValue", CField::toggleResetValue);
+        case 18:
+            return is ("RotaryMegaStepSize", CField::rotaryMegaStepSize);
+        case 19:
+            return is ("RotaryMicroStepSize", CField::rotaryMicroStepSize);
+        default:
+            return CField::other;
+    }
+}
+
 // What the loader takes from a Control element, before any check, in one pass over its children:
 // the last child of each name gives its field.
 template <typename View>
 void readFields (const View& element, CControl& control, CControlExtras& extras)
 {
-    using Read = void (*) (CControl&, const View&);
-    static const std::pair<const char*, Read> fields[] = {
-        { "InstrumentID", [] (CControl& c, const View& e) { c.InstrumentID = e.getText(); } },
-        { "ParamID", [] (CControl& c, const View& e) { c.ParamID = e.getText(); } },
-        { "Channel", [] (CControl& c, const View& e) { c.Channel = e.getNumber(); } },
-        { "Display1", [] (CControl& c, const View& e) { c.Display1 = e.getText(); } },
-        { "Display2", [] (CControl& c, const View& e) { c.Display2 = e.getText(); } },
-        { "Value", [] (CControl& c, const View& e) { c.Value = e.getNumber(); } },
-        { "ToggleResetValue", [] (CControl& c, const View& e) { c.ToggleResetValue = e.getNumber(); } },
-        { "RotaryStepSize", [] (CControl& c, const View& e) { c.RotaryStepSize = e.getNumber(); } },
-        { "RotaryMegaStepSize", [] (CControl& c, const View& e) { c.RotaryMegaStepSize = e.getNumber(); } },
-        { "RotaryMicroStepSize", [] (CControl& c, const View& e) { c.RotaryMicroStepSize = e.getNumber(); } },
-    };
-
     std::optional<int> storedStyle;
     element.forEachChild (
         [&] (const View& child)
         {
-            if (child.is ("ControlID"))
+            switch (fieldNamed (child.getName()))
             {
-                control.ControlID = child.getNumber();
-                if (! extras.hasID)
-                    extras.firstID = control.ControlID;
-                extras.hasID = true;
+                case CField::controlID:
+                    control.ControlID = child.getNumber();
+                    if (! extras.hasID)
+                        extras.firstID = control.ControlID;
+                    extras.hasID = true;
+                    break;
+                case CField::rotaryStyle:
+                    storedStyle = child.getNumber();
+                    break;
+                case CField::manufacturerID:
+                    extras.manufacturerID = child.getText();
+                    break;
+                case CField::deviceID:
+                    extras.deviceID = child.getText();
+                    break;
+                case CField::instrumentID:
+                    control.InstrumentID = child.getSharedText();
+                    break;
+                case CField::paramID:
+                    control.ParamID = child.getSharedText();
+                    break;
+                case CField::channel:
+                    control.Channel = child.getNumber();
+                    break;
+                case CField::display1:
+                    control.Display1 = child.getText();
+                    break;
+                case CField::display2:
+                    control.Display2 = child.getText();
+                    break;
+                case CField::value:
+                    control.Value = child.getNumber();
+                    break;
+                case CField::toggleResetValue:
+                    control.ToggleResetValue = child.getNumber();
+                    break;
+                case CField::rotaryStepSize:
+                    control.RotaryStepSize = child.getNumber();
+                    break;
+                case CField::rotaryMegaStepSize:
+                    control.RotaryMegaStepSize = child.getNumber();
+                    break;
+                case CField::rotaryMicroStepSize:
+                    control.RotaryMicroStepSize = child.getNumber();
+                    break;
+                case CField::other:
+                    break;
             }
-            else if (child.is ("RotaryStyle"))
-                storedStyle = child.getNumber();
-            else if (child.is ("ManufacturerID"))
-                extras.manufacturerID = child.getText();
-            else if (child.is ("DeviceID"))
-                extras.deviceID = child.getText();
-            else
-                for (const auto& [name, read] : fields)
-                    if (child.is (name))
-                    {
-                        read (control, child);
-                        break;
-                    }
         });
 
     // Stored one higher; numbers outside the styles leave the default.
@@ -425,19 +501,7 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
         std::unique_ptr<juce::XmlElement> record;
     };
     std::vector<CEntry> entries;
-    // Controls mostly name a few instruments and parameters: they share the texts.
-    std::vector<juce::String> names;
-    auto share = [&names] (juce::String& text)
-    {
-        for (const auto& known : names)
-            if (known == text)
-            {
-                text = known;
-                return;
-            }
-        if (names.size() < 32)
-            names.push_back (text);
-    };
+    xmlread::CSharedTexts shared;
     auto tree = document->getRoot().node;
     for (auto node = tree.first_child(); node;)
     {
@@ -449,10 +513,8 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
             if (child.is ("Control"))
             {
                 entry.control = std::make_unique<CControl>();
-                readFields (CParsedView { child, child.getName() }, *entry.control, entry.extras);
+                readFields (CParsedView { child, shared }, *entry.control, entry.extras);
                 entry.key = entry.extras.firstID;
-                share (entry.control->InstrumentID);
-                share (entry.control->ParamID);
                 if (! willBind (*entry.control, entry.extras))
                     entry.record = child.toJuceElement();
                 entry.element = {};
@@ -464,14 +526,21 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
         }
         node = next;
     }
-    // So that groups and pages are read before the controls that may need pages.
-    std::stable_sort (entries.begin(), entries.end(),
-                      [] (const auto& a, const auto& b) { return a.key < b.key; });
+    // So that groups and pages are read before the controls that may need pages: in the order of
+    // the keys, and of the file among equal ones. Saved files come in order already.
+    std::vector<std::pair<int, size_t>> order;
+    order.reserve (entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order.emplace_back (entries[i].key, i);
+    if (! std::is_sorted (order.begin(), order.end()))
+        std::sort (order.begin(), order.end());
 
     controls.clear();
     std::vector<std::unique_ptr<CControl>> read;
-    for (auto& entry : entries)
+    read.reserve (entries.size());
+    for (const auto& [key, index] : order)
     {
+        auto& entry = entries[index];
         const auto& child = entry.element;
         if (entry.control != nullptr)
         {
@@ -495,8 +564,9 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
 
     // Controls arrive sorted by their first ControlID, but a record takes its last: a record with
     // two must still end up in its place, or it could never be found by its number.
-    std::stable_sort (read.begin(), read.end(),
-                      [] (const auto& a, const auto& b) { return a->ControlID < b->ControlID; });
+    const auto byNumber = [] (const auto& a, const auto& b) { return a->ControlID < b->ControlID; };
+    if (! std::is_sorted (read.begin(), read.end(), byNumber))
+        std::stable_sort (read.begin(), read.end(), byNumber);
 
     // One read later goes before earlier ones of the same number, as adding them one by one would
     // place them, without the cost of inserting into the middle.
