@@ -167,41 +167,30 @@ bool loadBound (const juce::File& file, int controls)
            std::all_of (read.begin(), read.end(), [] (const auto& c) { return c->isBound(); });
 }
 
-double loadMs (const juce::File& file, int controls)
+void checkLoads (const juce::File& file, int controls)
 {
     if (! loadBound (file, controls))
         std::fprintf (stderr, "bench: %s did not load with every control bound\n",
                       file.getFileName().toRawUTF8());
-    return medianNs (7, 1, [&] { loadBound (file, controls); }) / 1.0e6;
 }
 
-double parseMs (const juce::File& file)
+void parseWithFramework (const juce::File& file)
 {
-    return medianNs (7, 1,
-                     [&]
-                     {
-                         const auto xml = juce::parseXML (file);
-                         sink = sink + (xml != nullptr ? (juce::uint32) xml->getNumChildElements() : 0u);
-                     }) /
-           1.0e6;
+    const auto xml = juce::parseXML (file);
+    sink = sink + (xml != nullptr ? (juce::uint32) xml->getNumChildElements() : 0u);
 }
 
 // A bare parse of the same file, into a tree that is then thrown away.
-double pugixmlParseMs (const juce::File& file)
+void parseWithPugixml (const juce::File& file)
 {
     const auto path = file.getFullPathName();
-    return medianNs (7, 1,
-                     [&]
-                     {
-                         pugi::xml_document document;
+    pugi::xml_document document;
 #if JUCE_WINDOWS
-                         const auto result = document.load_file (path.toWideCharPointer());
+    const auto result = document.load_file (path.toWideCharPointer());
 #else
-                         const auto result = document.load_file (path.toRawUTF8());
+    const auto result = document.load_file (path.toRawUTF8());
 #endif
-                         sink = sink + (result ? (juce::uint32) document.first_child().hash_value() : 0u);
-                     }) /
-           1.0e6;
+    sink = sink + (result ? (juce::uint32) document.first_child().hash_value() : 0u);
 }
 
 #if JUCE_LINUX
@@ -274,10 +263,16 @@ void benchLayoutLoading()
     const auto small = writeLayout (folder, example, 1000);
     const auto large = writeLayout (folder, example, 10000);
 
-    const double load1k = loadMs (small, 1000);
-    const double load10k = loadMs (large, 10000);
-    const double parse10k = parseMs (large);
-    const double pugixml10k = pugixmlParseMs (large);
+    checkLoads (small, 1000);
+    checkLoads (large, 10000);
+    // Each in rounds of its own: run after one another, each would meet the memory the other
+    // left to the allocator, and the pages one gave back cost the other their faults again.
+    const auto medianMs = [] (const std::function<void()>& action)
+    { return bench::medianNs (9, 1, action) / 1.0e6; };
+    const double load1k = medianMs ([&] { loadBound (small, 1000); });
+    const double load10k = medianMs ([&] { loadBound (large, 10000); });
+    const double parse10k = medianMs ([&] { parseWithFramework (large); });
+    const double pugixml10k = medianMs ([&] { parseWithPugixml (large); });
 
     print ("layout_load_ms_1k", load1k, "ms");
     print ("layout_load_ms_10k", load10k, "ms");

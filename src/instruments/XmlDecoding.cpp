@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace xmlread
 {
 namespace
@@ -135,35 +139,59 @@ size_t firstInvalidByte (const char* text, size_t size)
     return size;
 }
 
+namespace
+{
+// The offset of the first byte at or after `at` that the scan must look at (a null byte, a byte of
+// 0x80 or above, "!", or a line end that may follow a name), or size: where the processor allows,
+// plain ASCII text is skipped sixteen bytes at a time, with the line ends after a ">" that most
+// lines of a document end with.
+size_t nextToLookAt (const unsigned char* bytes, size_t size, size_t at)
+{
+    const auto mustLookAt = [] (unsigned char c)
+    { return c == 0 || c >= 0x80 || c == '!' || c == '\n' || c == '\r'; };
+#if defined(__SSE2__)
+    // The first byte has none before it.
+    if (at == 0 && size > 0)
+    {
+        if (mustLookAt (bytes[0]))
+            return 0;
+        at = 1;
+    }
+    const auto zero = _mm_setzero_si128(), bang = _mm_set1_epi8 ('!'), newline = _mm_set1_epi8 ('\n'),
+               carriage = _mm_set1_epi8 ('\r'), tagEnd = _mm_set1_epi8 ('>');
+    for (; at + 16 <= size; at += 16)
+    {
+        const auto block = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + at));
+        const auto before = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + at - 1));
+        const auto lineEnds = _mm_andnot_si128 (
+            _mm_cmpeq_epi8 (before, tagEnd),
+            _mm_or_si128 (_mm_cmpeq_epi8 (block, newline), _mm_cmpeq_epi8 (block, carriage)));
+        const auto found = _mm_or_si128 (
+            _mm_or_si128 (_mm_cmpeq_epi8 (block, zero), _mm_cmpeq_epi8 (block, bang)), lineEnds);
+        // The high bit of each byte of 0x80 or above comes with the block itself.
+        if (const auto mask = (unsigned) _mm_movemask_epi8 (_mm_or_si128 (found, block)); mask != 0)
+            return at + (size_t) __builtin_ctz (mask);
+    }
+#endif
+    for (; at < size; ++at)
+        if (mustLookAt (bytes[at]))
+            return at;
+    return size;
+}
+} // namespace
+
 CTextFacts scanText (const char* text, size_t size)
 {
     CTextFacts facts;
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    // The bytes of the word that are zero, as their high bits (exact when no byte is 0x80 or
-    // above, which are flagged apart).
-    const auto zeroes = [] (uint64_t word) { return (word - ones) & ~word & highs; };
-    const auto equal = [&zeroes] (uint64_t word, unsigned char c) { return zeroes (word ^ (ones * c)); };
-
-    size_t at = 0;
-    while (at < size)
+    for (size_t at = nextToLookAt (bytes, size, 0); at < size; at = nextToLookAt (bytes, size, at))
     {
-        // Eight bytes of plain ASCII text at a time, the common case.
-        if (at + 8 <= size)
-        {
-            uint64_t word;
-            std::memcpy (&word, bytes + at, 8);
-            if (((word & highs) | zeroes (word) | equal (word, '!') | equal (word, '\n') |
-                 equal (word, '\r')) == 0)
-            {
-                at += 8;
-                continue;
-            }
-        }
-
         const auto c = bytes[at];
         if (c == 0)
-            break;
+        {
+            facts.length = facts.invalid = at;
+            return facts;
+        }
         if (c >= 0x80)
         {
             const auto length = sequenceAt (bytes, size, at);
@@ -192,7 +220,7 @@ CTextFacts scanText (const char* text, size_t size)
             facts.nameLineEnds.push_back (at);
         ++at;
     }
-    facts.length = facts.invalid = juce::jmin (at, size);
+    facts.length = facts.invalid = size;
     return facts;
 }
 
@@ -252,9 +280,13 @@ void appendDecoded (std::string& out, const char* text, bool lineEnds)
 
 int readNumber (const char* text)
 {
+    auto* p = reinterpret_cast<const unsigned char*> (text);
+    while (isSpaceByte (*p))
+        ++p;
     // White space as the framework knows it, beyond ASCII too.
-    const auto* p = reinterpret_cast<const unsigned char*> (
-        juce::CharPointer_UTF8 (text).findEndOfWhitespace().getAddress());
+    if (*p >= 0x80)
+        p = reinterpret_cast<const unsigned char*> (
+            juce::CharPointer_UTF8 (reinterpret_cast<const char*> (p)).findEndOfWhitespace().getAddress());
 
     bool negative = false;
     if (*p == '-' || *p == '+')

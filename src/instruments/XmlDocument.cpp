@@ -114,13 +114,22 @@ juce::String CSharedTexts::textOf (const CElement& element)
     const auto* raw = element.getPlainText();
     if (raw == nullptr)
         return element.getText();
+    for (const auto* entry : recent)
+        if (entry != nullptr && std::strcmp (entry->first.data(), raw) == 0)
+            return entry->second;
+
     const std::string_view view (raw);
-    if (const auto found = known.find (view); found != known.end())
-        return found->second;
-    auto text = isBlank (raw) ? juce::String() : juce::String (juce::CharPointer_UTF8 (raw));
-    if (known.size() < maxKnown)
-        known.emplace (view, text);
-    return text;
+    auto found = known.find (view);
+    if (found == known.end())
+    {
+        auto text = isBlank (raw) ? juce::String() : juce::String (juce::CharPointer_UTF8 (raw));
+        if (known.size() >= maxKnown)
+            return text;
+        found = known.emplace (view, std::move (text)).first;
+    }
+    recent[1] = recent[0];
+    recent[0] = &*found;
+    return found->second;
 }
 
 int CElement::getNumber() const
@@ -237,9 +246,10 @@ bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlac
         facts = scanText (converted.data(), converted.size());
         size = converted.size();
     }
-    // A terminator of our own, which the parser overwrites instead of the text's last byte.
-    text.setSize (size + 1, false);
-    text[size] = 0;
+    // A terminator of our own, which the parser overwrites instead of the text's last byte, and
+    // the bytes that may be read past it.
+    text.setSize (size + 1 + readablePastText, false);
+    std::memset (static_cast<char*> (text.getData()) + size, 0, 1 + readablePastText);
     auto* chars = static_cast<char*> (text.getData());
 
     auto fail = [&] (const juce::String& description, size_t offset)

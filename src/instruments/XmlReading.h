@@ -165,10 +165,18 @@ public:
     juce::String textOf (const CElement& element);
 
 private:
+    using CKnown = std::unordered_map<std::string_view, juce::String>;
     // Bounded: a file of texts that never repeat costs a lookup each, not a table as large.
     static constexpr size_t maxKnown = 256;
-    std::unordered_map<std::string_view, juce::String> known;
+    CKnown known;
+    // The last two found, compared first: records name one instrument after another, each with a
+    // parameter between.
+    const CKnown::value_type* recent[2] = { nullptr, nullptr };
 };
+
+// Zero bytes that follow the text of a parsed document: a name or text in it may be read this far
+// past its start and no further than the memory it lies in, a word at a time.
+constexpr size_t readablePastText = 32;
 
 // A document parsed in place in its file's bytes, with the places of its elements.
 class CDocument

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -17,6 +18,7 @@ namespace
 struct CRecordView
 {
     const juce::XmlElement& element;
+    static constexpr bool namesReadablePast = false;
 
     const char* getName() const { return element.getTagName().toRawUTF8(); }
     juce::String getText() const
@@ -50,8 +52,9 @@ struct CRecordView
 
 struct CParsedView
 {
+    static constexpr bool namesReadablePast = true;
     xmlread::CElement element;
-    xmlread::CSharedTexts& shared; // the instruments and parameters named again and again
+    xmlread::CSharedTexts& shared; // the instruments, parameters and names given again and again
 
     const char* getName() const { return element.getName(); }
     juce::String getText() const { return element.getText(); }
@@ -97,42 +100,104 @@ enum class CField
     rotaryMicroStepSize,
 };
 
-// A layout has many controls of many fields each: a name is told by its length and a letter that
-// tells those of that length apart, and then compared once.
-CField fieldNamed (const char* name)
+// The fields of a Control element in the order a saved layout holds them, then the older names
+// saved layouts no longer hold. Each name is padded with zero bytes to a length of words.
+struct CNamedField
 {
-    const auto lower = [name] (size_t at) { return (char) (name[at] | 0x20); };
-    const auto is = [name] (const char* known, CField field)
-    { return xmlread::namesMatch (name, known) ? field : CField::other; };
-    switch (std::strlen (name))
-    {
-        case 5:
-            return is ("Value", CField::value);
-        case 7:
-            return lower (0) == 'p' ? is ("ParamID", CField::paramID) : is ("Channel", CField::channel);
-        case 8:
-            return name[7] == '1'   ? is ("Display1", CField::display1)
-                   : name[7] == '2' ? is ("Display2", CField::display2)
-                                    : is ("DeviceID", CField::deviceID);
-        case 9:
-            return is ("ControlID", CField::controlID);
-        case 11:
-            return is ("RotaryStyle", CField::rotaryStyle);
-        case 12:
-            return is ("InstrumentID", CField::instrumentID);
-        case 14:
-            return lower (0) == 'm' ? is ("ManufacturerID", CField::manufacturerID)
-                                    : is ("RotaryStepSize", CField::rotaryStepSize);
-        case 16:
-            return is ("ToggleResetValue", CField::toggleResetValue);
-        case 18:
-            return is ("RotaryMegaStepSize", CField::rotaryMegaStepSize);
-        case 19:
-            return is ("RotaryMicroStepSize", CField::rotaryMicroStepSize);
-        default:
-            return CField::other;
-    }
+    static constexpr size_t words = 3;
+    char name[words * 8] = {};
+    size_t length = 0;
+    CField field = CField::other;
+};
+
+// The names of a parsed document may be read that far.
+static_assert (xmlread::readablePastText >= CNamedField::words * 8,
+               "a name is readable a known name's words long");
+
+template <size_t size>
+constexpr CNamedField named (const char (&name)[size], CField field)
+{
+    static_assert (size <= CNamedField::words * 8, "a known name fits its words with its terminator");
+    CNamedField known;
+    for (size_t i = 0; i < size; ++i)
+        known.name[i] = name[i];
+    known.length = size - 1;
+    known.field = field;
+    return known;
 }
+
+constexpr CNamedField knownFields[] = {
+    named ("ControlID", CField::controlID),
+    named ("InstrumentID", CField::instrumentID),
+    named ("ParamID", CField::paramID),
+    named ("Channel", CField::channel),
+    named ("Display1", CField::display1),
+    named ("Display2", CField::display2),
+    named ("ValueRangeMin", CField::other), // the parameter's, written for other readers
+    named ("ValueRangeMax", CField::other),
+    named ("Value", CField::value),
+    named ("ToggleResetValue", CField::toggleResetValue),
+    named ("RotaryStyle", CField::rotaryStyle),
+    named ("ToggleStyle", CField::other),
+    named ("RotaryStepSize", CField::rotaryStepSize),
+    named ("RotaryMegaStepSize", CField::rotaryMegaStepSize),
+    named ("RotaryMicroStepSize", CField::rotaryMicroStepSize),
+    named ("ManufacturerID", CField::manufacturerID),
+    named ("DeviceID", CField::deviceID),
+};
+constexpr size_t knownFieldCount = sizeof (knownFields) / sizeof (knownFields[0]);
+
+// True when the name, readable a whole known name's words long, is exactly the known one: its
+// bytes and its terminator compared a word at a time.
+bool isExactly (const char* name, const CNamedField& known)
+{
+    std::uint64_t difference = 0;
+    for (size_t word = 0; word < CNamedField::words; ++word)
+    {
+        const size_t from = word * 8;
+        if (from > known.length)
+            break;
+        std::uint64_t given, wanted;
+        std::memcpy (&given, name + from, 8);
+        std::memcpy (&wanted, known.name + from, 8);
+        // The bytes of the word up to the terminator, the first in memory the lowest.
+        const size_t bytes = juce::jmin ((size_t) 8, known.length + 1 - from);
+        const auto mask = bytes == 8 ? ~(std::uint64_t) 0 : (((std::uint64_t) 1 << (bytes * 8)) - 1);
+        difference |=
+            (juce::ByteOrder::swapIfBigEndian (given) ^ juce::ByteOrder::swapIfBigEndian (wanted)) & mask;
+    }
+    return difference == 0;
+}
+
+// Tells the fields of a record in turn. A layout has many controls of many fields each, mostly in
+// the saved order: each name is first compared with the one expected next, exactly as saved.
+template <bool namesReadablePast>
+class CFieldNames
+{
+public:
+    CField fieldNamed (const char* name)
+    {
+        if (expected < knownFieldCount)
+        {
+            const auto& next = knownFields[expected];
+            if (namesReadablePast ? isExactly (name, next) : std::strcmp (name, next.name) == 0)
+            {
+                ++expected;
+                return next.field;
+            }
+        }
+        for (size_t i = 0; i < knownFieldCount; ++i)
+            if (xmlread::namesMatch (name, knownFields[i].name))
+            {
+                expected = i + 1;
+                return knownFields[i].field;
+            }
+        return CField::other;
+    }
+
+private:
+    size_t expected = 0;
+};
 
 // What the loader takes from a Control element, before any check, in one pass over its children:
 // the last child of each name gives its field.
@@ -140,10 +205,11 @@ template <typename View>
 void readFields (const View& element, CControl& control, CControlExtras& extras)
 {
     std::optional<int> storedStyle;
+    CFieldNames<View::namesReadablePast> names;
     element.forEachChild (
         [&] (const View& child)
         {
-            switch (fieldNamed (child.getName()))
+            switch (names.fieldNamed (child.getName()))
             {
                 case CField::controlID:
                     control.ControlID = child.getNumber();
@@ -528,12 +594,17 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
     }
     // So that groups and pages are read before the controls that may need pages: in the order of
     // the keys, and of the file among equal ones. Saved files come in order already.
-    std::vector<std::pair<int, size_t>> order;
-    order.reserve (entries.size());
+    // The controls and the few other records are put in order apart, then merged.
+    std::vector<std::pair<int, size_t>> controlOrder, otherOrder, order;
+    controlOrder.reserve (entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
-        order.emplace_back (entries[i].key, i);
-    if (! std::is_sorted (order.begin(), order.end()))
-        std::sort (order.begin(), order.end());
+        (entries[i].control != nullptr ? controlOrder : otherOrder).emplace_back (entries[i].key, i);
+    for (auto* part : { &controlOrder, &otherOrder })
+        if (! std::is_sorted (part->begin(), part->end()))
+            std::sort (part->begin(), part->end());
+    order.reserve (entries.size());
+    std::merge (controlOrder.begin(), controlOrder.end(), otherOrder.begin(), otherOrder.end(),
+                std::back_inserter (order));
 
     controls.clear();
     std::vector<std::unique_ptr<CControl>> read;
