@@ -2,17 +2,17 @@
 
 #include "app/CommandLine.h"
 #include "instruments/CInstrumentList.h"
+#include "instruments/DefinitionRules.h"
 #include "instruments/ParameterMessage.h"
-#include "instruments/TextPlace.h"
 #include "instruments/XmlReading.h"
+#include "instruments/XmlRules.h"
 #include "layouts/CLayout.h"
-
-#include <pugixml.hpp>
+#include "layouts/FormatUpgrade.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
-#include <set>
 
 namespace strictcheck
 {
@@ -31,7 +31,7 @@ enum class CValue
 {
     none,    // nothing, or any text
     number,  // a decimal integer, read up to the first non-digit
-    boolean, // true when it starts with 1, T, t, Y or y
+    boolean, // as xmlread::readsAsTrue reads it
 };
 
 struct CKnownAttribute
@@ -193,69 +193,39 @@ juce::String suggestion (const juce::String& name, const juce::StringArray& cand
     return nearest.isEmpty() ? juce::String() : ", did you mean " + quoted (nearest) + "?";
 }
 
-juce::String nameOf (pugi::xml_node node)
-{
-    return juce::String::fromUTF8 (node.name());
-}
+using xmlread::CElement;
 
-juce::String nameOf (pugi::xml_attribute attribute)
+std::vector<CElement> childrenNamed (const CElement& element, const char* name)
 {
-    return juce::String::fromUTF8 (attribute.name());
-}
-
-bool named (pugi::xml_node node, const char* name)
-{
-    return node.type() == pugi::node_element && nameOf (node).equalsIgnoreCase (name);
-}
-
-// The element's direct text children joined, as the loaders take an element's text.
-juce::String textOf (pugi::xml_node node)
-{
-    juce::String text;
-    for (auto child : node.children())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            text += juce::String::fromUTF8 (child.value());
-    return text;
-}
-
-std::vector<pugi::xml_node> childrenNamed (pugi::xml_node node, const char* name)
-{
-    std::vector<pugi::xml_node> found;
-    for (auto child : node.children())
-        if (named (child, name))
+    std::vector<CElement> found;
+    for (const auto child : element.children())
+        if (child.is (name))
             found.push_back (child);
     return found;
 }
 
-pugi::xml_node firstNamed (pugi::xml_node node, const char* name)
+CElement lastNamed (const CElement& element, const char* name)
 {
-    for (auto child : node.children())
-        if (named (child, name))
-            return child;
-    return {};
-}
-
-pugi::xml_node lastNamed (pugi::xml_node node, const char* name)
-{
-    pugi::xml_node found;
-    for (auto child : node.children())
-        if (named (child, name))
+    CElement found;
+    for (const auto child : element.children())
+        if (child.is (name))
             found = child;
     return found;
 }
 
-// The first attribute of that name in any letter case, as the loaders find one.
-pugi::xml_attribute attributeNamed (pugi::xml_node node, const char* name)
+juce::String lastText (const CElement& record, const char* name)
 {
-    for (auto attribute : node.attributes())
-        if (nameOf (attribute).equalsIgnoreCase (name))
-            return attribute;
-    return {};
+    const auto element = lastNamed (record, name);
+    return element ? element.getText() : juce::String();
 }
 
-juce::String valueOf (pugi::xml_attribute attribute)
+// The attribute the loaders read by that name, for its place; its value comes from findAttribute.
+pugi::xml_attribute attributeNamed (const CElement& element, const char* name)
 {
-    return juce::String::fromUTF8 (attribute.value());
+    for (auto attribute : element.node.attributes())
+        if (xmlread::namesMatch (attribute.name(), name))
+            return attribute;
+    return {};
 }
 
 bool isWholeNumber (const juce::String& text)
@@ -272,32 +242,36 @@ struct CPendingFinding
     juce::String text;
 };
 
-// Walks one parsed document. Every node keeps its name where the parser found it in the buffer,
-// so a name's address gives its offset in the text, attributes included.
+// Walks one document as the loaders walk it. The document is parsed in place, so an attribute's
+// name stands in its text as an element's does: its address gives its offset.
 class CChecker
 {
 public:
-    CChecker (const std::string& textToPlace, const char* parsedBuffer, const CSchema& schemaToUse)
-        : text (textToPlace), buffer (parsedBuffer), schema (schemaToUse)
+    CChecker (xmlread::CDocument& documentToPlace, const CSchema& schemaToUse)
+        : document (documentToPlace), schema (schemaToUse)
     {
+        const auto root = document.getRoot();
+        text = root.getName() - (root.getOffset() + 1);
     }
 
-    void add (const char* at, const juce::String& finding) { pending.push_back ({ offsetOf (at), finding }); }
-    void add (pugi::xml_node node, const juce::String& finding) { add (node.name(), finding); }
-    void add (pugi::xml_attribute attribute, const juce::String& finding) { add (attribute.name(), finding); }
-
-    int lineOf (pugi::xml_node node) const
+    void add (const CElement& element, const juce::String& finding)
     {
-        return placeOfOffset (text.data(), text.size(), offsetOf (node.name())).line;
+        pending.push_back ({ element.getOffset(), finding });
     }
+    void add (pugi::xml_attribute attribute, const juce::String& finding)
+    {
+        pending.push_back (
+            { (std::size_t) juce::jmax ((std::ptrdiff_t) 0, attribute.name() - text), finding });
+    }
+
+    int lineOf (const CElement& element) { return document.lineOf (element); }
 
     // Checks the names of the whole document against the schema; false when the root is not the
     // format's (the loader refuses the file then).
-    bool checkNames (pugi::xml_node root)
+    bool checkNames (const CElement& root)
     {
         const auto& rootEntry = schema.front();
-        const auto name = nameOf (root);
-        if (! name.equalsIgnoreCase (rootEntry.name))
+        if (! root.is (rootEntry.name))
             return false;
         checkCase (root, rootEntry);
         checkElement (root, rootEntry);
@@ -308,35 +282,17 @@ public:
     {
         std::stable_sort (pending.begin(), pending.end(),
                           [] (const auto& a, const auto& b) { return a.offset < b.offset; });
-        CTextPlaces places (text.data(), text.size());
         std::vector<CFinding> result;
         for (const auto& finding : pending)
-            result.push_back ({ places.placeOf (finding.offset).line, finding.text });
+            result.push_back ({ document.placeOf (finding.offset).line, finding.text });
         return result;
     }
 
-    void checkNumber (pugi::xml_node node, const juce::String& what, const juce::String& value)
-    {
-        if (! isWholeNumber (value))
-            add (node, notANumber (what, value));
-    }
-
-    void checkNumber (pugi::xml_attribute attribute, const juce::String& what, const juce::String& value)
-    {
-        if (! isWholeNumber (value))
-            add (attribute, notANumber (what, value));
-    }
-
 private:
-    const std::string& text;
-    const char* buffer;
+    xmlread::CDocument& document;
+    const char* text = nullptr; // where the parsed text starts
     const CSchema& schema;
     std::vector<CPendingFinding> pending;
-
-    std::size_t offsetOf (const char* at) const
-    {
-        return at >= buffer && at <= buffer + text.size() ? (std::size_t) (at - buffer) : 0;
-    }
 
     static juce::String notANumber (const juce::String& what, const juce::String& value)
     {
@@ -344,38 +300,35 @@ private:
                juce::String (xmlread::readNumber (value));
     }
 
-    const CKnownElement* find (const juce::String& name, const juce::String& parent, bool ignoringCase) const
+    const CKnownElement* find (const char* name, const char* parent, bool ignoringCase) const
     {
         for (const auto& entry : schema)
-            if (parent == entry.parent &&
-                (ignoringCase ? name.equalsIgnoreCase (entry.name) : name == entry.name))
+            if (std::strcmp (parent, entry.parent) == 0 &&
+                (ignoringCase ? xmlread::namesMatch (name, entry.name) : std::strcmp (name, entry.name) == 0))
                 return &entry;
         return nullptr;
     }
 
-    void checkCase (pugi::xml_node node, const CKnownElement& entry)
+    void checkCase (const CElement& element, const CKnownElement& entry)
     {
-        const auto name = nameOf (node);
-        if (name != entry.name)
-            add (node, "element " + quoted (name) + " is read as " + quoted (entry.name) +
-                           " only because letter case is ignored");
+        if (std::strcmp (element.getName(), entry.name) != 0)
+            add (element, "element " + quoted (element.getTag()) + " is read as " + quoted (entry.name) +
+                              " only because letter case is ignored");
     }
 
-    void checkElement (pugi::xml_node node, const CKnownElement& entry)
+    void checkElement (const CElement& element, const CKnownElement& entry)
     {
-        checkAttributes (node, entry);
+        checkAttributes (element, entry);
         if (entry.value == CValue::number)
-            checkNumber (node, quoted (entry.name), textOf (node));
+            if (const auto value = element.getText(); ! isWholeNumber (value))
+                add (element, notANumber (quoted (entry.name), value));
 
-        std::map<const CKnownElement*, std::vector<pugi::xml_node>> occurrences;
-        for (auto child : node.children())
+        std::map<const CKnownElement*, std::vector<CElement>> occurrences;
+        for (const auto child : element.children())
         {
-            if (child.type() != pugi::node_element)
-                continue;
-            const auto name = nameOf (child);
-            const auto* known = find (name, entry.name, false);
+            const auto* known = find (child.getName(), entry.name, false);
             if (known == nullptr)
-                known = find (name, entry.name, true);
+                known = find (child.getName(), entry.name, true);
             if (known == nullptr)
             {
                 reportUnknown (child, entry);
@@ -386,26 +339,27 @@ private:
             checkElement (child, *known);
         }
 
-        for (const auto& [known, nodes] : occurrences)
+        for (const auto& [known, elements] : occurrences)
         {
-            if (nodes.size() < 2 || known->repeat == CRepeat::each)
+            if (elements.size() < 2 || known->repeat == CRepeat::each)
                 continue;
             const bool lastWins = known->repeat == CRepeat::last;
-            for (size_t i = lastWins ? 0 : 1; i < (lastWins ? nodes.size() - 1 : nodes.size()); ++i)
-                add (nodes[i], quoted (nameOf (nodes[i])) + " is ignored: only the " +
-                                   (lastWins ? "last" : "first") + " in " + quoted (entry.name) + " is read");
+            for (size_t i = lastWins ? 0 : 1; i < (lastWins ? elements.size() - 1 : elements.size()); ++i)
+                add (elements[i], quoted (elements[i].getTag()) + " is ignored: only the " +
+                                      (lastWins ? "last" : "first") + " in " + quoted (entry.name) +
+                                      " is read");
         }
     }
 
-    void reportUnknown (pugi::xml_node node, const CKnownElement& parent)
+    void reportUnknown (const CElement& element, const CKnownElement& parent)
     {
-        const auto name = nameOf (node);
+        const auto name = element.getTag();
         juce::StringArray elsewhere, here;
         for (const auto& entry : schema)
         {
-            if (juce::String (parent.name) == entry.parent)
+            if (std::strcmp (parent.name, entry.parent) == 0)
                 here.add (entry.name);
-            else if (name.equalsIgnoreCase (entry.name) && *entry.parent != 0)
+            else if (xmlread::namesMatch (element.getName(), entry.name) && *entry.parent != 0)
                 elsewhere.addIfNotAlreadyThere (entry.parent);
         }
 
@@ -414,28 +368,28 @@ private:
             juce::StringArray places;
             for (const auto& place : elsewhere)
                 places.add (quoted (place));
-            add (node, quoted (name) + " is not read in " + quoted (parent.name) + ", only in " +
-                           places.joinIntoString (" or "));
+            add (element, quoted (name) + " is not read in " + quoted (parent.name) + ", only in " +
+                              places.joinIntoString (" or "));
         }
         else
-            add (node, "unknown element " + quoted (name) + " in " + quoted (parent.name) +
-                           suggestion (name, here));
+            add (element, "unknown element " + quoted (name) + " in " + quoted (parent.name) +
+                              suggestion (name, here));
     }
 
-    void checkAttributes (pugi::xml_node node, const CKnownElement& entry)
+    void checkAttributes (const CElement& element, const CKnownElement& entry)
     {
         juce::StringArray known;
         for (const auto& attribute : entry.attributes)
             known.add (attribute.name);
 
-        std::set<juce::String> seen;
-        for (auto attribute : node.attributes())
+        for (auto attribute : element.node.attributes())
         {
-            const auto name = nameOf (attribute);
+            const auto name = juce::String::fromUTF8 (attribute.name());
             // Namespace declarations and the XML's own attributes are for XML tools.
             if (name.startsWith ("xmlns") || name.startsWith ("xml:"))
                 continue;
-            if (! seen.insert (name.toLowerCase()).second)
+            // The loaders read the first of a name.
+            if (attributeNamed (element, attribute.name()) != attribute)
             {
                 add (attribute, "attribute " + quoted (name) +
                                     " is ignored: only the first of that name on " + quoted (entry.name) +
@@ -445,7 +399,7 @@ private:
 
             const CKnownAttribute* match = nullptr;
             for (const auto& candidate : entry.attributes)
-                if (name.equalsIgnoreCase (candidate.name))
+                if (xmlread::namesMatch (attribute.name(), candidate.name))
                     match = &candidate;
             if (match == nullptr)
             {
@@ -453,13 +407,13 @@ private:
                                     suggestion (name, known));
                 continue;
             }
-            if (name != match->name)
+            if (std::strcmp (attribute.name(), match->name) != 0)
                 add (attribute, "attribute " + quoted (name) + " is read as " + quoted (match->name) +
                                     " only because letter case is ignored");
 
-            const auto value = valueOf (attribute);
-            if (match->value == CValue::number)
-                checkNumber (attribute, quoted (match->name), value);
+            const auto value = element.getAttribute (attribute.name());
+            if (match->value == CValue::number && ! isWholeNumber (value))
+                add (attribute, notANumber (quoted (match->name), value));
             else if (match->value == CValue::boolean)
                 checkBoolean (attribute, match->name, value);
         }
@@ -467,12 +421,12 @@ private:
 
     void checkBoolean (pugi::xml_attribute attribute, const char* name, const juce::String& value)
     {
-        const auto trimmed = value.trimStart();
-        const bool isTrue = trimmed.isNotEmpty() && juce::String ("1TtYy").containsChar (trimmed[0]);
-        if (isTrue)
+        if (xmlread::readsAsTrue (value))
             return;
+        // The spellings of false that say what they mean.
+        const auto trimmed = value.trim();
         for (const char* spelling : { "false", "0", "no", "" })
-            if (trimmed.trimEnd().equalsIgnoreCase (spelling))
+            if (trimmed.equalsIgnoreCase (spelling))
                 return;
         add (attribute, quoted (name) + " " + quoted (value) + " is read as false");
     }
@@ -481,32 +435,19 @@ private:
 // One mask as the definition loader reads it.
 struct CMaskRead
 {
-    pugi::xml_node node;
+    CElement element;
     CMask mask;
     bool valid = false;
 };
 
 struct CParamRead
 {
-    pugi::xml_node node;
-    juce::String id;
+    CElement element;
+    CParam param;
     std::vector<juce::uint8> message;
-    int minimum = 0, maximum = 0;
-    pugi::xml_attribute masks, valueText;
-    std::vector<int> maskIndexes; // into the valid masks
+    pugi::xml_attribute masksAt, valueTextAt; // for the places of what they name
+    std::vector<int> maskIndexes;             // into the valid masks
 };
-
-juce::uint8 lowByte (pugi::xml_node record, const char* name, juce::uint8 fallback)
-{
-    const auto node = lastNamed (record, name);
-    return node ? (juce::uint8) (xmlread::readNumber (textOf (node)) & 0xff) : fallback;
-}
-
-juce::String lastText (pugi::xml_node record, const char* name)
-{
-    const auto node = lastNamed (record, name);
-    return node ? textOf (node) : juce::String();
-}
 
 juce::String bitsText (juce::uint8 bits)
 {
@@ -520,31 +461,19 @@ juce::String bitsText (juce::uint8 bits)
 }
 
 // What a definition refers to by name, and what its messages make of their masks.
-void checkDefinition (pugi::xml_node root, CChecker& checker)
+void checkDefinition (const CElement& root, CChecker& checker)
 {
     std::vector<CMaskRead> masks;
     juce::StringArray validNames, droppedNames;
     std::vector<const CMaskRead*> valid;
-    if (const auto list = firstNamed (root, "MaskList"))
+    if (const auto list = root.firstChild ("MaskList"))
     {
-        for (auto node : childrenNamed (list, "Mask"))
+        for (const auto element : childrenNamed (list, "Mask"))
         {
-            CMaskRead read { node, {}, false };
-            auto& mask = read.mask;
-            mask.Name = lastText (node, "Name");
-            mask.Source = lastText (node, "Source");
-            mask.Byte = lowByte (node, "Byte", 0);
-            mask.Bit = lowByte (node, "Bit", 0);
-            mask.Size = lowByte (node, "Size", 0);
-            mask.SourceByte = lowByte (node, "SourceByte", 1);
-            mask.SourceBit = lowByte (node, "SourceBit", 0);
-            // The loader's checks, which drop the mask with an alert.
-            read.valid = mask.Name.isNotEmpty() && mask.Byte != 0 && mask.Bit >= 1 && mask.Bit <= 8 &&
-                         mask.Size >= 1 && mask.Size <= 8 && mask.SourceByte != 0 && mask.SourceBit >= 1 &&
-                         mask.SourceBit <= 16 && mask.Source.isNotEmpty();
-            mask.deriveMasks();
-            const auto cstype = attributeNamed (node, "cstype");
-            mask.cstype = cstype && xmlread::readNumber (valueOf (cstype)) == 1 ? 1 : 0;
+            CMaskRead read { element, {}, false };
+            definitionrules::readMaskFields (element, read.mask);
+            read.valid = read.mask.firstFaultyField() == nullptr;
+            read.mask.deriveMasks();
             masks.push_back (std::move (read));
         }
         for (const auto& read : masks)
@@ -555,96 +484,85 @@ void checkDefinition (pugi::xml_node root, CChecker& checker)
                 continue;
             }
             if (validNames.contains (read.mask.Name))
-                checker.add (lastNamed (read.node, "Name"),
+                checker.add (lastNamed (read.element, "Name"),
                              "a second mask " + quoted (read.mask.Name) + ": parameters use the first");
             validNames.add (read.mask.Name);
             valid.push_back (&read);
         }
     }
 
-    std::vector<pugi::xml_node> tables;
+    std::vector<CElement> tables;
     juce::StringArray tableNames;
-    if (const auto list = firstNamed (root, "ValueTextList"))
-        for (auto node : childrenNamed (list, "ValueText"))
+    if (const auto list = root.firstChild ("ValueTextList"))
+        for (const auto element : childrenNamed (list, "ValueText"))
         {
-            tables.push_back (node);
-            tableNames.add (valueOf (attributeNamed (node, "name")));
+            tables.push_back (element);
+            tableNames.add (element.getAttribute ("name"));
         }
 
     std::vector<CParamRead> params;
-    for (auto table : childrenNamed (root, "ParamTable"))
-        for (auto node : childrenNamed (table, "Param"))
+    for (const auto table : childrenNamed (root, "ParamTable"))
+        for (const auto element : childrenNamed (table, "Param"))
         {
-            CParamRead param;
-            param.node = node;
-            param.id = lastText (node, "ParamID");
-            if (param.id.isEmpty() || lastText (node, "FunctionName").isEmpty())
+            CParamRead read;
+            read.element = element;
+            definitionrules::readParamFields (element, read.param);
+            if (definitionrules::missingParamField (read.param) != nullptr)
                 continue; // dropped with an alert
-            param.message = parseHexTemplate (lastText (node, "Message"));
-            param.minimum = xmlread::readNumber (lastText (node, "ValueRangeMin"));
-            param.maximum = xmlread::readNumber (lastText (node, "ValueRangeMax"));
-            param.masks = attributeNamed (node, "mask");
-            param.valueText = attributeNamed (node, "valuetext");
-            params.push_back (std::move (param));
+            read.message = parseHexTemplate (read.param.Message);
+            read.masksAt = attributeNamed (element, "mask");
+            read.valueTextAt = attributeNamed (element, "valuetext");
+            params.push_back (std::move (read));
         }
 
     juce::StringArray paramIDs;
-    for (const auto& param : params)
-        paramIDs.add (param.id);
+    for (const auto& read : params)
+        paramIDs.add (read.param.ParamID);
 
     // Names a parameter gives: masks and its value-text table.
     std::vector<bool> tableUsed (tables.size(), false);
     std::vector<bool> maskUsed (valid.size(), false);
-    for (auto& param : params)
+    for (auto& read : params)
     {
-        auto remaining = valueOf (param.masks);
-        while (remaining.isNotEmpty())
+        const auto& id = read.param.ParamID;
+        for (const auto& name : maskNamesOf (read.element.getAttribute ("mask")))
         {
-            const int comma = remaining.indexOfChar (',');
-            const auto name = (comma < 0 ? remaining : remaining.substring (0, comma)).trim();
-            remaining = comma < 0 ? juce::String() : remaining.substring (comma + 1).trim();
-            if (name.isEmpty())
-                continue;
             const int index = validNames.indexOf (name);
             if (index >= 0)
             {
-                param.maskIndexes.push_back (index);
+                read.maskIndexes.push_back (index);
                 maskUsed[(size_t) index] = true;
             }
             else if (droppedNames.contains (name))
-                checker.add (param.masks, "parameter " + quoted (param.id) + " names mask " + quoted (name) +
-                                              ", which is dropped for its errors");
+                checker.add (read.masksAt, "parameter " + quoted (id) + " names mask " + quoted (name) +
+                                               ", which is dropped for its errors");
             else
-                checker.add (param.masks, "parameter " + quoted (param.id) + " names mask " + quoted (name) +
-                                              ", which the file does not define" +
-                                              suggestion (name, validNames));
+                checker.add (read.masksAt, "parameter " + quoted (id) + " names mask " + quoted (name) +
+                                               ", which the file does not define" +
+                                               suggestion (name, validNames));
         }
 
-        const auto table = valueOf (param.valueText);
+        const auto table = read.element.getAttribute ("valuetext");
         if (table.isNotEmpty())
         {
             const int index = tableNames.indexOf (table);
             if (index >= 0)
                 tableUsed[(size_t) index] = true;
             else
-                checker.add (param.valueText, "parameter " + quoted (param.id) + " names value-text table " +
-                                                  quoted (table) + ", which the file does not define" +
-                                                  suggestion (table, tableNames));
+                checker.add (read.valueTextAt, "parameter " + quoted (id) + " names value-text table " +
+                                                   quoted (table) + ", which the file does not define" +
+                                                   suggestion (table, tableNames));
         }
 
-        if (const auto toggle = attributeNamed (param.node, "toggle"))
-        {
-            const auto value = valueOf (toggle);
-            if (value != "momentary")
-                checker.add (toggle, "toggle " + quoted (value) + " means nothing: only " +
-                                         quoted ("momentary") +
-                                         " (in that letter case) makes the parameter momentary");
-        }
+        if (const auto toggle = read.element.findAttribute ("toggle"); toggle && *toggle != "momentary")
+            checker.add (attributeNamed (read.element, "toggle"),
+                         "toggle " + quoted (*toggle) + " means nothing: only " + quoted ("momentary") +
+                             " (in that letter case) makes the parameter momentary");
 
-        if (param.minimum == param.maximum)
-            checker.add (param.node,
-                         "parameter " + quoted (param.id) + " has the same minimum and maximum (" +
-                             juce::String (param.minimum) + "): its controls act as momentary switches");
+        if (read.param.ValueRangeMin == read.param.ValueRangeMax)
+            checker.add (read.element, "parameter " + quoted (id) + " has the same minimum and maximum (" +
+                                           juce::String (read.param.ValueRangeMin) +
+                                           "): its controls act as momentary switches");
     }
 
     // Each table and mask once: the first of a name is the one parameters find.
@@ -661,42 +579,46 @@ void checkDefinition (pugi::xml_node root, CChecker& checker)
     }
     for (size_t i = 0; i < valid.size(); ++i)
         if (! maskUsed[i] && validNames.indexOf (valid[i]->mask.Name) == (int) i)
-            checker.add (valid[i]->node, "mask " + quoted (valid[i]->mask.Name) + " is used by no parameter");
+            checker.add (valid[i]->element,
+                         "mask " + quoted (valid[i]->mask.Name) + " is used by no parameter");
 
     // Sources: a fixed few, or another parameter's value.
-    const juce::StringArray sources { "Channel", "Data", "AsciiData", "Checksum" };
-    auto allSources = sources;
+    juce::StringArray allSources;
+    for (const auto& fixed : fixedMaskSources)
+        allSources.add (fixed.name);
+    const auto fixedNames = allSources.joinIntoString (", ");
     allSources.addArray (paramIDs);
     for (const auto* read : valid)
     {
         const auto& source = read->mask.Source;
-        if (! allSources.contains (source))
-            checker.add (lastNamed (read->node, "Source"),
+        if (read->mask.getSource() == CMaskSource::parameter && ! paramIDs.contains (source))
+            checker.add (lastNamed (read->element, "Source"),
                          "mask " + quoted (read->mask.Name) + " has Source " + quoted (source) +
-                             ", which is neither Channel, Data, AsciiData, Checksum nor a parameter" +
+                             ", which is neither " + fixedNames + " nor a parameter" +
                              suggestion (source, allSources));
     }
 
     // What each parameter's masks do to its message.
-    for (const auto& param : params)
+    for (const auto& read : params)
     {
-        const auto length = param.message.size();
+        const auto& id = read.param.ParamID;
+        const auto length = read.message.size();
         if (length < 2)
             continue; // never sent
 
         std::vector<const CMask*> writes;
         const CMask* checksum = nullptr;
-        for (const int index : param.maskIndexes)
+        for (const int index : read.maskIndexes)
         {
             const auto& mask = valid[(size_t) index]->mask;
             if (mask.destMask == 0)
                 continue;
             if (mask.Byte > length)
             {
-                checker.add (param.masks, "mask " + quoted (mask.Name) + " writes byte " +
-                                              juce::String (mask.Byte) + ", beyond the " +
-                                              juce::String (length) + "-byte message of parameter " +
-                                              quoted (param.id));
+                checker.add (read.masksAt, "mask " + quoted (mask.Name) + " writes byte " +
+                                               juce::String (mask.Byte) + ", beyond the " +
+                                               juce::String (length) + "-byte message of parameter " +
+                                               quoted (id));
                 continue;
             }
 
@@ -706,70 +628,93 @@ void checkDefinition (pugi::xml_node root, CChecker& checker)
                     continue;
                 const auto where = bitsText ((juce::uint8) (earlier->destMask & mask.destMask)) +
                                    " of byte " + juce::String (mask.Byte);
-                checker.add (param.masks,
+                checker.add (read.masksAt,
                              earlier == &mask
-                                 ? "parameter " + quoted (param.id) + " lists mask " + quoted (mask.Name) +
+                                 ? "parameter " + quoted (id) + " lists mask " + quoted (mask.Name) +
                                        " twice: it writes " + where + " twice"
                                  : "masks " + quoted (earlier->Name) + " and " + quoted (mask.Name) +
-                                       " of parameter " + quoted (param.id) + " both write " + where);
+                                       " of parameter " + quoted (id) + " both write " + where);
             }
             writes.push_back (&mask);
 
-            if (mask.Source == "Checksum")
+            if (mask.getSource() == CMaskSource::checksum)
             {
                 if (checksum != nullptr && checksum != &mask)
-                    checker.add (param.masks, "checksum mask " + quoted (checksum->Name) + " of parameter " +
-                                                  quoted (param.id) + " is replaced by the later " +
-                                                  quoted (mask.Name) + ": only the last is computed");
+                    checker.add (read.masksAt, "checksum mask " + quoted (checksum->Name) + " of parameter " +
+                                                   quoted (id) + " is replaced by the later " +
+                                                   quoted (mask.Name) + ": only the last is computed");
                 checksum = &mask;
             }
         }
 
         // The sum runs from SourceByte up to the byte before the last.
         if (checksum != nullptr && (size_t) checksum->SourceByte >= length)
-            checker.add (param.masks, "checksum mask " + quoted (checksum->Name) + " sums from byte " +
-                                          juce::String (checksum->SourceByte) +
-                                          ", but the message of parameter " + quoted (param.id) + " has " +
-                                          juce::String (length) +
-                                          " bytes: no byte before its last is summed");
+            checker.add (read.masksAt, "checksum mask " + quoted (checksum->Name) + " sums from byte " +
+                                           juce::String (checksum->SourceByte) +
+                                           ", but the message of parameter " + quoted (id) + " has " +
+                                           juce::String (length) +
+                                           " bytes: no byte before its last is summed");
     }
 }
 
-// Controls of a layout: their numbers, and their instruments and parameters when those are known.
-void checkLayout (pugi::xml_node root, CChecker& checker, const CInstrumentList* instruments)
+// Controls of a layout: their numbers, and their instruments and parameters when those are known,
+// looked up as binding looks them up.
+void checkLayout (const CElement& root, CChecker& checker, const CInstrumentList* instruments)
 {
-    std::map<int, pugi::xml_node> placed;
-    for (auto node : childrenNamed (root, "Control"))
+    std::map<int, CElement> placed;
+    for (const auto element : childrenNamed (root, "Control"))
     {
-        const auto idNode = lastNamed (node, "ControlID");
-        const int id = idNode ? xmlread::readNumber (textOf (idNode)) : -1;
-        const auto channel = lastNamed (node, "Channel");
-        const int channelNumber = channel ? xmlread::readNumber (textOf (channel)) : -1;
-        const auto instrumentID = lastText (node, "InstrumentID");
+        const auto idElement = lastNamed (element, "ControlID");
+        const int id = idElement ? idElement.getNumber() : -1;
+        const auto channel = lastNamed (element, "Channel");
+        const int channelNumber = channel ? channel.getNumber() : -1;
         // The loader drops these with an alert.
         if (id < 1 || id > CLayout::maxControlNumber || channelNumber < 0 || channelNumber > 15)
             continue;
+        const auto control = "control " + juce::String (id);
 
-        const auto [earlier, isNew] = placed.emplace (id, node);
+        // Older files name the instrument by manufacturer and device; where those name none, the
+        // loader drops the control with an alert that does not say why.
+        const auto instrumentID = lastText (element, "InstrumentID");
+        const CInstrument* instrument = nullptr;
+        if (instruments != nullptr && instrumentID.isEmpty())
+        {
+            const auto manufacturerID = lastText (element, "ManufacturerID");
+            const auto deviceID = lastText (element, "DeviceID");
+            instrument = findInstrumentByOlderIDs (*instruments, manufacturerID, deviceID);
+            if (instrument == nullptr)
+            {
+                if (manufacturerID.isNotEmpty() && deviceID.isNotEmpty())
+                    checker.add (element, control + " names its instrument by ManufacturerID " +
+                                              quoted (manufacturerID) + " and DeviceID " + quoted (deviceID) +
+                                              ", which no definition has");
+                continue;
+            }
+        }
+
+        const auto [earlier, isNew] = placed.emplace (id, element);
         if (! isNew)
-            checker.add (node, "control " + juce::String (id) + " is placed again (first at line " +
-                                   juce::String (checker.lineOf (earlier->second)) + ")");
+            checker.add (element, control + " is placed again (first at line " +
+                                      juce::String (checker.lineOf (earlier->second)) + ")");
 
-        if (instruments == nullptr || instrumentID.isEmpty())
+        if (instruments == nullptr || (instrument == nullptr && instrumentID.isEmpty()))
             continue;
-        const auto* instrument = instruments->findInstrument (instrumentID);
+        if (instrument == nullptr)
+            instrument = instruments->findInstrument (instrumentID);
         if (instrument == nullptr)
         {
-            checker.add (node, "control " + juce::String (id) + " names instrument " + quoted (instrumentID) +
-                                   ", which no definition has" +
-                                   suggestion (instrumentID, instruments->getInstrumentIDs()));
+            checker.add (element, control + " names instrument " + quoted (instrumentID) +
+                                      ", which no definition has" +
+                                      suggestion (instrumentID, instruments->getInstrumentIDs()));
             continue;
         }
-        const auto paramID = lastText (node, "ParamID");
+        const auto paramID = lastText (element, "ParamID");
         if (instrument->findParam (paramID) < 0)
-            checker.add (node, "control " + juce::String (id) + ": instrument " + quoted (instrumentID) +
-                                   " has no parameter " + quoted (paramID) +
-                                   suggestion (paramID, instrument->ParamIDs));
+            checker.add (element,
+                         control + ": instrument " + quoted (instrument->InstrumentID) +
+                             (instrumentID.isEmpty() ? " (by its ManufacturerID and DeviceID)" : "") +
+                             " has no parameter " + quoted (paramID) +
+                             suggestion (paramID, instrument->ParamIDs));
     }
 }
 
@@ -832,26 +777,25 @@ juce::String nearestName (const juce::String& name, const juce::StringArray& can
     return nearest;
 }
 
-std::vector<CFinding> checkText (const juce::String& text, CFormat format, const CInstrumentList* instruments)
+namespace
 {
-    const auto original = text.toStdString();
-    // Parsed in place in a copy: names then stay where they stand in the text.
-    std::vector<char> buffer (original.begin(), original.end());
-    buffer.push_back (0);
-
-    pugi::xml_document document;
-    const auto parsed = document.load_buffer_inplace (buffer.data(), original.size(), pugi::parse_default,
-                                                      pugi::encoding_utf8);
-    CChecker checker (original, buffer.data(), schemaOf (format));
-    if (! parsed)
+std::vector<CFinding> checkBytes (juce::MemoryBlock&& bytes, CFormat format,
+                                  const CInstrumentList* instruments)
+{
+    xmlread::CDocument document;
+    juce::String error;
+    CTextPlace place;
+    if (! document.parse (std::move (bytes), error, place))
     {
-        checker.add (buffer.data() + parsed.offset,
-                     juce::String ("not well-formed XML: ") + parsed.description());
-        return checker.findings();
+        // A document without any element is told in the words XML tools use for it.
+        if (error == "no root element")
+            error = "No document element found";
+        return { { place.line, "not well-formed XML: " + error } };
     }
 
-    const auto root = document.document_element();
-    if (! root || ! checker.checkNames (root))
+    const auto root = document.getRoot();
+    CChecker checker (document, schemaOf (format));
+    if (! checker.checkNames (root))
         return {}; // the loader refuses it
 
     if (format == CFormat::definition)
@@ -860,17 +804,24 @@ std::vector<CFinding> checkText (const juce::String& text, CFormat format, const
         checkLayout (root, checker, instruments);
     return checker.findings();
 }
+} // namespace
+
+std::vector<CFinding> checkText (const juce::String& text, CFormat format, const CInstrumentList* instruments)
+{
+    return checkBytes (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), format, instruments);
+}
 
 std::vector<CFinding> checkFile (const juce::File& file, CFormat format, const CInstrumentList* instruments)
 {
     const auto limit = format == CFormat::layout    ? xmlread::maxLayoutBytes
                        : format == CFormat::console ? xmlread::maxConsoleBytes
                                                     : xmlread::maxDefinitionBytes;
+    // As xmlread::parseFile reads it, but a document that is refused keeps its place for the finding.
     if (! xmlread::isPlainFile (file) || file.getSize() > limit)
         return {};
-    juce::String text;
-    if (xmlread::readTextFile (file, text) != xmlread::CFileState::plain)
+    juce::MemoryBlock bytes;
+    if (CService<xmlread::CFileReader>::get().readBytes (file, bytes) != xmlread::CFileState::plain)
         return {};
-    return checkText (text, format, instruments);
+    return checkBytes (std::move (bytes), format, instruments);
 }
 } // namespace strictcheck

@@ -217,23 +217,30 @@ void loadInstruments (const Options& options, CInstrumentList& list)
     list.loadFromFolder (folder);
 }
 
-// The strict findings of the files, after everything loading printed; true when there is any.
-bool printFindings (const juce::Array<juce::File>& files, const CInstrumentList& list, std::ostream& out)
+// The strict findings of each file, in the order given.
+using CFindings = std::vector<std::pair<juce::File, std::vector<strictcheck::CFinding>>>;
+
+CFindings findFindings (const juce::Array<juce::File>& files, const CInstrumentList& list)
 {
-    bool found = false;
+    CFindings found;
     for (const auto& file : files)
-    {
-        const auto format = strictcheck::formatOf (file);
-        if (! format)
-            continue;
-        for (const auto& finding : strictcheck::checkFile (file, *format, &list))
+        if (const auto format = strictcheck::formatOf (file))
+            found.emplace_back (file, strictcheck::checkFile (file, *format, &list));
+    return found;
+}
+
+// After everything loading printed; true when there is any.
+bool printFindings (const CFindings& found, std::ostream& out)
+{
+    bool any = false;
+    for (const auto& [file, findings] : found)
+        for (const auto& finding : findings)
         {
             out << "warning " << file.getFullPathName() << ":" << finding.line << ": " << finding.text
                 << std::endl;
-            found = true;
+            any = true;
         }
-    }
-    return found;
+    return any;
 }
 
 // True when --strict found something.
@@ -260,7 +267,7 @@ bool check (const Options& options, std::ostream& out)
         juce::Array<juce::File> files;
         for (const auto& path : paths)
             files.add (juce::File (path));
-        return printFindings (files, list, out);
+        return printFindings (findFindings (files, list), out);
     }
 
     auto isConsoleFile = [] (const juce::File& file)
@@ -277,17 +284,16 @@ bool check (const Options& options, std::ostream& out)
     }
     if (needsInstruments)
         loadInstruments (options, list);
-    // Loading a console file replaces the list by the instruments of the folder it names; the
-    // layouts named here are bound to those of DIR.
-    CInstrumentList bindings;
-    if (strict)
-        bindings.assignFrom (&list);
 
     juce::Array<juce::File> files;
     for (const auto& path : options.positional)
+        files.add (absoluteFile (path));
+    // Before any console file is loaded: loading one replaces the list by the instruments of the
+    // folder it names, and the layouts named here are bound to those of DIR.
+    const auto findings = strict ? findFindings (files, list) : CFindings();
+
+    for (const auto& file : files)
     {
-        const auto file = absoluteFile (path);
-        files.add (file);
         if (isConsoleFile (file) && xmlread::getFileState (file) == xmlread::CFileState::missing)
         {
             // The program starts without one; a file named to be checked must be there.
@@ -318,7 +324,7 @@ bool check (const Options& options, std::ostream& out)
                 out << "ok " << file.getFullPathName() << ": " << summarise (layout) << std::endl;
         }
     }
-    return strict && printFindings (files, bindings, out);
+    return strict && printFindings (findings, out);
 }
 
 void printSent (const CVirtualMidiBackend& devices, std::ostream& out)

@@ -1,6 +1,8 @@
 // Reading an instrument definition file into a CInstrument.
 #include "CInstrument.h"
+#include "DefinitionRules.h"
 #include "XmlReading.h"
+#include "XmlRules.h"
 #include "report/Alerts.h"
 
 namespace
@@ -94,23 +96,8 @@ struct Reader
                 continue;
 
             CMask mask;
-            readFields (child, mask, maskFields);
-
-            const char* failing = nullptr;
-            if (mask.Name.isEmpty())
-                failing = "Name";
-            else if (mask.Byte == 0)
-                failing = "Byte";
-            else if (mask.Bit < 1 || mask.Bit > 8)
-                failing = "Bit";
-            else if (mask.Size < 1 || mask.Size > 8)
-                failing = "Size";
-            else if (mask.SourceByte == 0)
-                failing = "SourceByte";
-            else if (mask.SourceBit < 1 || mask.SourceBit > 16)
-                failing = "SourceBit";
-            else if (mask.Source.isEmpty())
-                failing = "Source";
+            definitionrules::readMaskFields (child, mask);
+            const char* failing = mask.firstFaultyField();
 
             if (failing != nullptr)
             {
@@ -181,30 +168,16 @@ struct Reader
                 continue;
 
             CParam param;
-            readFields (child, param, paramFields);
-
-            if (param.ParamID.isEmpty())
+            definitionrules::readParamFields (child, param);
+            if (const char* missing = definitionrules::missingParamField (param))
             {
-                report (8, "ParamID", "parameter", param.ParamID, child);
-                continue;
-            }
-            if (param.FunctionName.isEmpty())
-            {
-                report (8, "FunctionName", "parameter", param.ParamID, child);
+                report (8, missing, "parameter", param.ParamID, child);
                 continue;
             }
 
-            auto remaining = child.getAttribute ("mask");
-            while (remaining.isNotEmpty())
-            {
-                const int comma = remaining.indexOfChar (',');
-                const auto name = (comma < 0 ? remaining : remaining.substring (0, comma)).trim();
-                remaining = comma < 0 ? juce::String() : remaining.substring (comma + 1).trim();
-
-                const int index = maskNames.indexOf (name);
-                if (name.isNotEmpty() && index >= 0)
+            for (const auto& name : maskNamesOf (child.getAttribute ("mask")))
+                if (const int index = maskNames.indexOf (name); index >= 0)
                     param.maskIndexes.push_back (index);
-            }
 
             const auto valueText = child.getAttribute ("valuetext");
             if (valueText.isNotEmpty())
@@ -218,6 +191,16 @@ struct Reader
     }
 };
 } // namespace
+
+void definitionrules::readMaskFields (const xmlread::CElement& element, CMask& mask)
+{
+    readFields (element, mask, maskFields);
+}
+
+void definitionrules::readParamFields (const xmlread::CElement& element, CParam& param)
+{
+    readFields (element, param, paramFields);
+}
 
 bool CInstrument::loadDefinition (const juce::File& file)
 {
@@ -276,6 +259,6 @@ bool CInstrument::loadDefinition (const juce::File& file)
         }
     }
 
-    global = root.getBoolAttribute ("global", false);
+    global = xmlread::readsAsTrue (root.getAttribute ("global"));
     return true;
 }

@@ -1,7 +1,6 @@
 #include "ParameterMessage.h"
 
 #include <array>
-#include <cstring>
 
 namespace
 {
@@ -161,37 +160,37 @@ std::optional<std::vector<juce::uint8>> buildParameterMessage (const CMessageReq
         target = (juce::uint8) (target & ~mask->destMask);
 
         juce::int64 value = 0;
-        const char* source = mask->Source.toRawUTF8(); // compared as bytes: exact, and cheap
-        if (std::strcmp (source, "Channel") == 0)
+        switch (mask->getSource())
         {
-            value = request.channel;
-        }
-        else if (std::strcmp (source, "Data") == 0)
-        {
-            value = request.value;
-        }
-        else if (std::strcmp (source, "AsciiData") == 0)
-        {
-            const auto digit = asciiDigit (request.value, mask->SourceByte);
-            if (! digit)
+            case CMaskSource::channel:
+                value = request.channel;
+                break;
+            case CMaskSource::data:
+                value = request.value;
+                break;
+            case CMaskSource::asciiData:
+            {
+                const auto digit = asciiDigit (request.value, mask->SourceByte);
+                if (! digit)
+                    continue;
+                value = *digit;
+                break;
+            }
+            case CMaskSource::checksum:
+                // Computed once the whole message is known; a later checksum mask replaces this one.
+                checksum = mask;
                 continue;
-            value = *digit;
-        }
-        else if (std::strcmp (source, "Checksum") == 0)
-        {
-            // Computed once the whole message is known; a later checksum mask replaces this one.
-            checksum = mask;
-            continue;
-        }
-        else
-        {
-            const int other = instrument->findParam (mask->Source);
-            if (other < 0 || ! request.otherParamValue)
-                continue;
-            const auto otherValue = request.otherParamValue (other);
-            if (! otherValue)
-                continue;
-            value = *otherValue;
+            case CMaskSource::parameter:
+            {
+                const int other = instrument->findParam (mask->Source);
+                if (other < 0 || ! request.otherParamValue)
+                    continue;
+                const auto otherValue = request.otherParamValue (other);
+                if (! otherValue)
+                    continue;
+                value = *otherValue;
+                break;
+            }
         }
 
         // A zero leaves the field as cleared (an ASCII digit is never zero).

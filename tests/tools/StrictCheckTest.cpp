@@ -238,3 +238,66 @@ TEST (StrictCheck, WhatTheProgramWritesPassesClean)
         EXPECT_TRUE (text.contains (part)) << part << "\n" << text;
     EXPECT_EQ (strictcheck::checkFile (consoleFile, CFormat::console), none) << text;
 }
+
+TEST (StrictCheck, TextsAreReadAsTheLoaderDecodesThem)
+{
+    // Where a bare XML parser reads otherwise than the loader: it ends a text at a reference to
+    // character 0, and turns a line end in an attribute value into a space.
+    const auto text = definitionText (
+        "<MaskList>" + maskXml ("a", "Data&#0;", 3) + "</MaskList><ParamTable>" + paramXml ("p", "a") +
+        "</ParamTable>\n<ValueTextList><ValueText name=\"soft\nhard\"/></ValueTextList><ParamTable>\n" +
+        paramXml ("q", "", "B0 07 00", " valuetext=\"soft hard\"") + "</ParamTable>");
+    const std::vector<CFinding> expected {
+        { 2, "mask `a` has Source `Data&#0;`, which is neither Channel, Data, AsciiData, Checksum nor a "
+             "parameter" },
+        { 3, "value-text table `soft\nhard` is used by no parameter" },
+        { 5, "parameter `q` names value-text table `soft hard`, which the file does not define, did you mean "
+             "`soft\nhard`?" },
+    };
+    EXPECT_EQ (strictcheck::checkText (text, CFormat::definition), expected);
+
+    // What the loader made of the same text.
+    CDefinitionHarness harness;
+    CInstrument instrument;
+    ASSERT_TRUE (harness.load (instrument, text));
+    ASSERT_EQ (instrument.masks.size(), 1u);
+    EXPECT_EQ (instrument.masks[0].Source, "Data&#0;");
+    ASSERT_EQ (instrument.params.size(), 2u);
+    EXPECT_EQ (instrument.params[1].valueTextIndex, -1);
+}
+
+TEST (StrictCheck, OlderControlsFindTheirInstrumentByManufacturerAndDevice)
+{
+    CLayoutHarness h;
+    const auto older =
+        [] (int id, const juce::String& manufacturer, const juce::String& device, const juce::String& param)
+    {
+        return "\n<Control><ControlID>" + juce::String (id) + "</ControlID><ManufacturerID>" + manufacturer +
+               "</ManufacturerID><DeviceID>" + device + "</DeviceID><ParamID>" + param +
+               "</ParamID><Channel>0</Channel></Control>";
+    };
+    const auto text =
+        layoutXml (older (1, "m1", "d1", "vol") + older (2, "m1", "d1", "vl") + older (3, "M1", "d1", "vol") +
+                   older (3, "m2", "d2", "vol") + older (1, "m2", "d2", "vol") + older (4, "m1", "", "vol"));
+    const std::vector<CFinding> expected {
+        { 3, "control 2: instrument `synth` (by its ManufacturerID and DeviceID) has no parameter `vl`, did "
+             "you mean `vol`?" },
+        // IDs are compared exactly; the loader drops the control, so the next 3 is the first.
+        { 4, "control 3 names its instrument by ManufacturerID `M1` and DeviceID `d1`, which no definition "
+             "has" },
+        { 6, "control 1 is placed again (first at line 2)" },
+    };
+    EXPECT_EQ (strictcheck::checkText (text, CFormat::layout, &h.list), expected);
+
+    // The loader keeps the controls the check places, and binds all but the one it finds fault with.
+    CLayout layout;
+    ASSERT_TRUE (h.loadLayout (layout, text));
+    std::vector<std::pair<juce::String, bool>> kept;
+    for (const auto& control : layout.getControls())
+        kept.emplace_back (juce::String (control->ControlID) + " " + control->InstrumentID,
+                           control->isBound());
+    const std::vector<std::pair<juce::String, bool>> expectedKept {
+        { "1 gm", true }, { "1 synth", true }, { "2 synth", false }, { "3 gm", true }
+    };
+    EXPECT_EQ (kept, expectedKept);
+}
