@@ -786,12 +786,7 @@ std::vector<CFinding> checkBytes (juce::MemoryBlock&& bytes, CFormat format,
     juce::String error;
     CTextPlace place;
     if (! document.parse (std::move (bytes), error, place))
-    {
-        // A document without any element is told in the words XML tools use for it.
-        if (error == "no root element")
-            error = "No document element found";
         return { { place.line, "not well-formed XML: " + error } };
-    }
 
     const auto root = document.getRoot();
     CChecker checker (document, schemaOf (format));

@@ -1,6 +1,7 @@
 // The tree the loaders walk: pugixml's, parsed in place in the file's bytes.
 #include "XmlDecoding.h"
 #include "XmlReading.h"
+#include "XmlRules.h"
 
 #include "report/AlertFormat.h"
 
@@ -155,10 +156,7 @@ juce::String CElement::getAttribute (const char* name, const juce::String& fallb
 bool CElement::getBoolAttribute (const char* name, bool fallback) const
 {
     const auto value = findAttribute (name);
-    if (! value)
-        return fallback;
-    const auto first = value->trimStart()[0];
-    return first == '1' || first == 'T' || first == 't' || first == 'Y' || first == 'y';
+    return value ? readsAsTrue (*value) : fallback;
 }
 
 CElement CElement::firstChild (const char* name) const

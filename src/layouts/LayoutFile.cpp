@@ -4,6 +4,7 @@
 
 #include "instruments/CInstrumentList.h"
 #include "instruments/XmlReading.h"
+#include "instruments/XmlRules.h"
 #include "instruments/XmlWriting.h"
 #include "report/Alerts.h"
 
@@ -35,10 +36,7 @@ struct CRecordView
     {
         for (int i = 0; i < element.getNumAttributes(); ++i)
             if (element.getAttributeName (i).equalsIgnoreCase (name))
-            {
-                const auto first = element.getAttributeValue (i).trimStart()[0];
-                return first == '1' || first == 'T' || first == 't' || first == 'Y' || first == 'y';
-            }
+                return xmlread::readsAsTrue (element.getAttributeValue (i));
         return fallback;
     }
     template <typename Visit>

@@ -170,7 +170,7 @@ TEST (StrictCheck, TheRootDecidesWhetherThereIsAnythingToSay)
         { "<Console>\n<MidiIn>a</MidiIn>\n</Consol>",
           CFormat::console,
           { { 3, "not well-formed XML: Start-end tags mismatch" } } },
-        { "", CFormat::console, { { 1, "not well-formed XML: No document element found" } } },
+        { "", CFormat::console, { { 1, "not well-formed XML: no root element" } } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (strictcheck::checkText (c.text, c.format), c.expected) << c.text;
