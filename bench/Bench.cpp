@@ -245,7 +245,7 @@ double loadPeakMb (const juce::File& file, int controls)
 }
 #endif
 
-void benchLayoutLoading()
+void benchLayoutLoading (bool forProfiler)
 {
     CLayout example;
     const auto exampleFile =
@@ -265,8 +265,24 @@ void benchLayoutLoading()
 
     checkLoads (small, 1000);
     checkLoads (large, 10000);
+    if (forProfiler)
+    {
+        // Warm rounds of the large one only, figures left to the profiler.
+#if JUCE_LINUX
+        mallopt (M_TRIM_THRESHOLD, 1 << 30);
+#endif
+        for (int round = 0; round < 40; ++round)
+            loadBound (large, 10000);
+        folder.deleteRecursively();
+        return;
+    }
     // Each in rounds of its own: run after one another, each would meet the memory the other
     // left to the allocator, and the pages one gave back cost the other their faults again.
+    // Within them, freed memory is kept for the next round instead of being given back to the
+    // system: rounds measure the work, not which pages the allocator happened to return.
+#if JUCE_LINUX
+    mallopt (M_TRIM_THRESHOLD, 1 << 30);
+#endif
     const auto medianMs = [] (const std::function<void()>& action)
     { return bench::medianNs (9, 1, action) / 1.0e6; };
     const double load1k = medianMs ([&] { loadBound (small, 1000); });
@@ -274,11 +290,23 @@ void benchLayoutLoading()
     const double parse10k = medianMs ([&] { parseWithFramework (large); });
     const double pugixml10k = medianMs ([&] { parseWithPugixml (large); });
 
+    // Saving the large one again, as a user's save writes it.
+    CInstrumentsSeen console;
+    CLayout loaded;
+    const auto saved = folder.getChildFile ("saved" + layoutFileExtension);
+    const double save10k = loaded.load (large, &console) ? medianMs ([&] { loaded.save (saved); }) : -1.0;
+
+#if JUCE_LINUX
+    malloc_trim (0);
+    mallopt (M_TRIM_THRESHOLD, 128 * 1024); // the allocator's own default
+#endif
+
     print ("layout_load_ms_1k", load1k, "ms");
     print ("layout_load_ms_10k", load10k, "ms");
     print ("layout_load_ratio_10k", load10k / parse10k, "x");
     print ("layout_load_vs_pugixml_10k", load10k / pugixml10k, "x");
     print ("layout_load_growth", load10k / load1k, "x");
+    print ("layout_save_ms_10k", save10k, "ms");
 
 #if JUCE_LINUX
     const auto huge = writeLayout (folder, example, 100000);
@@ -456,7 +484,8 @@ void benchSurfaceTurns()
 } // namespace
 
 // Names given on the command line pick the sections run ("layouts", "definitions", "turns",
-// "messages"); none runs them all.
+// "messages"); none runs them all. "profile-layouts" only loads a large layout many times over,
+// for a profiler to watch.
 int main (int argc, char* argv[])
 {
     const auto runs = [&] (const char* section)
@@ -481,8 +510,8 @@ int main (int argc, char* argv[])
 
     if (runs ("messages"))
         benchMessageBuilding (list);
-    if (runs ("layouts"))
-        benchLayoutLoading();
+    if (runs ("layouts") || runs ("profile-layouts"))
+        benchLayoutLoading (argc >= 2 && std::strcmp (argv[1], "profile-layouts") == 0);
     if (runs ("definitions"))
         benchInstrumentList();
     if (runs ("turns"))

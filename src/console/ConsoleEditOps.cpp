@@ -111,7 +111,7 @@ void CConsole::assignParameter (CInstrument* instrument, int parameterIndex, int
     control->parameter = parameter;
     control->InstrumentID = instrument->InstrumentID;
     control->ParamID = parameter->ParamID;
-    control->name = instrument->DeviceName + " - " + parameter->FunctionName;
+    control->name = CControl::nameOf (*instrument, *parameter);
     control->Display1 = instrument->DeviceName;
     control->Display2 = parameter->FunctionName;
 

@@ -142,13 +142,13 @@ size_t firstInvalidByte (const char* text, size_t size)
 namespace
 {
 // The offset of the first byte at or after `at` that the scan must look at (a null byte, a byte of
-// 0x80 or above, "!", or a line end that may follow a name), or size: where the processor allows,
-// plain ASCII text is skipped sixteen bytes at a time, with the line ends after a ">" that most
+// 0x80 or above, "!", "&", "\r", or a "\n" that may follow a name), or size: where the processor
+// allows, plain ASCII text is skipped sixteen bytes at a time, with the "\n" after a ">" that most
 // lines of a document end with.
 size_t nextToLookAt (const unsigned char* bytes, size_t size, size_t at)
 {
     const auto mustLookAt = [] (unsigned char c)
-    { return c == 0 || c >= 0x80 || c == '!' || c == '\n' || c == '\r'; };
+    { return c == 0 || c >= 0x80 || c == '!' || c == '&' || c == '\n' || c == '\r'; };
 #if defined(__SSE2__)
     // The first byte has none before it.
     if (at == 0 && size > 0)
@@ -157,17 +157,18 @@ size_t nextToLookAt (const unsigned char* bytes, size_t size, size_t at)
             return 0;
         at = 1;
     }
-    const auto zero = _mm_setzero_si128(), bang = _mm_set1_epi8 ('!'), newline = _mm_set1_epi8 ('\n'),
-               carriage = _mm_set1_epi8 ('\r'), tagEnd = _mm_set1_epi8 ('>');
+    const auto zero = _mm_setzero_si128(), bang = _mm_set1_epi8 ('!'), ampersand = _mm_set1_epi8 ('&'),
+               newline = _mm_set1_epi8 ('\n'), carriage = _mm_set1_epi8 ('\r'), tagEnd = _mm_set1_epi8 ('>');
     for (; at + 16 <= size; at += 16)
     {
         const auto block = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + at));
         const auto before = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + at - 1));
-        const auto lineEnds = _mm_andnot_si128 (
-            _mm_cmpeq_epi8 (before, tagEnd),
-            _mm_or_si128 (_mm_cmpeq_epi8 (block, newline), _mm_cmpeq_epi8 (block, carriage)));
+        const auto lineEnds =
+            _mm_andnot_si128 (_mm_cmpeq_epi8 (before, tagEnd), _mm_cmpeq_epi8 (block, newline));
         const auto found = _mm_or_si128 (
-            _mm_or_si128 (_mm_cmpeq_epi8 (block, zero), _mm_cmpeq_epi8 (block, bang)), lineEnds);
+            _mm_or_si128 (_mm_or_si128 (_mm_cmpeq_epi8 (block, zero), _mm_cmpeq_epi8 (block, bang)),
+                          _mm_or_si128 (_mm_cmpeq_epi8 (block, ampersand), _mm_cmpeq_epi8 (block, carriage))),
+            lineEnds);
         // The high bit of each byte of 0x80 or above comes with the block itself.
         if (const auto mask = (unsigned) _mm_movemask_epi8 (_mm_or_si128 (found, block)); mask != 0)
             return at + (size_t) __builtin_ctz (mask);
@@ -206,6 +207,8 @@ CTextFacts scanText (const char* text, size_t size)
             at += length;
             continue;
         }
+        if (c == '&' || c == '\r')
+            facts.decodes = true;
         if (c == '!' && facts.entity == std::string::npos && at > 0 && bytes[at - 1] == '<' && size - at >= 7)
         {
             static const char keyword[] = "ENTITY";

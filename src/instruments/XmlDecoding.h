@@ -22,6 +22,7 @@ struct CTextFacts
     // Found only when the text is valid UTF-8 up to its length:
     size_t entity = std::string::npos; // where the first "<!ENTITY" (any case) starts
     std::vector<size_t> nameLineEnds;  // line ends that stand right after a name byte
+    bool decodes = false;              // any "&" or "\r", which decoding would change
 };
 CTextFacts scanText (const char* bytes, size_t size);
 

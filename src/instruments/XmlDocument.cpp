@@ -95,7 +95,7 @@ juce::String CElement::getTag() const
 const char* CElement::getPlainText() const
 {
     const auto* text = onlyText (node);
-    return text != nullptr && isPlain (text, true) ? text : nullptr;
+    return text != nullptr && (plainTexts || isPlain (text, true)) ? text : nullptr;
 }
 
 juce::String CElement::getText() const
@@ -191,8 +191,8 @@ std::unique_ptr<juce::XmlElement> CElement::toJuceElement() const
         node,
         [&element] (const std::string& text)
         { element->addChildElement (juce::XmlElement::createTextElement (asString (text))); },
-        [&element] (const pugi::xml_node& child)
-        { element->addChildElement (CElement (child).toJuceElement().release()); });
+        [this, &element] (const pugi::xml_node& child)
+        { element->addChildElement (elementOf (child).toJuceElement().release()); });
     return element;
 }
 
@@ -228,6 +228,7 @@ bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlac
 {
     tree.reset();
     lostLineEnds.clear();
+    plainTexts = false;
     places.reset();
     error.clear();
     errorPlace = {};
@@ -265,6 +266,7 @@ bool CDocument::parse (juce::MemoryBlock&& bytes, juce::String& error, CTextPlac
     // line end, the places after it would lose a line. Line ends after a name byte were noted
     // before parsing; those the parser left standing are dropped after it.
     lostLineEnds = std::move (facts.nameLineEnds);
+    plainTexts = ! facts.decodes;
     const auto result = tree.load_buffer_inplace (chars, size + 1, parseOptions, pugi::encoding_utf8);
     // Only names end where a mark stands: one in a text, a comment or a value is still there.
     lostLineEnds.erase (std::remove_if (lostLineEnds.begin(), lostLineEnds.end(),
@@ -318,7 +320,7 @@ CElement CDocument::getRoot() const
 {
     for (auto node = tree.first_child(); node; node = node.next_sibling())
         if (node.type() == pugi::node_element)
-            return CElement (node);
+            return CElement (node, plainTexts);
     return {};
 }
 

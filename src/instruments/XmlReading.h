@@ -92,7 +92,12 @@ class CElement
 {
 public:
     CElement() = default;
-    explicit CElement (pugi::xml_node element) : node (element) {}
+    // With textsArePlain when no text of the document holds anything decoding would change (no
+    // "&", no carriage return anywhere): its texts are then read where they stand unlooked-at.
+    explicit CElement (pugi::xml_node element, bool textsArePlain = false)
+        : node (element), plainTexts (textsArePlain)
+    {
+    }
     explicit operator bool() const { return node.type() == pugi::node_element; }
 
     bool is (const char* name) const { return namesMatch (node.name(), name); }
@@ -116,35 +121,51 @@ public:
     // The first direct child element of that name, or none.
     CElement firstChild (const char* name) const;
 
-    // The direct child elements, in order.
+    // The direct child elements, in order. Every step is a call into the parser's library, so
+    // each asks it as little as it can.
     class Iterator
     {
     public:
-        explicit Iterator (pugi::xml_node first) : at (skipToElement (first)) {}
-        CElement operator*() const { return CElement (at); }
+        Iterator (pugi::xml_node first, bool textsArePlain) : plain (textsArePlain) { skipToElement (first); }
+        CElement operator*() const { return CElement (at, plain); }
         Iterator& operator++()
         {
-            at = skipToElement (at.next_sibling());
+            skipToElement (at.next_sibling());
             return *this;
         }
-        bool operator!= (const Iterator& other) const { return at != other.at; }
+        bool operator!= (const Iterator& other) const
+        {
+            return done != other.done || (! done && at != other.at);
+        }
 
     private:
-        static pugi::xml_node skipToElement (pugi::xml_node n)
+        void skipToElement (pugi::xml_node n)
         {
-            while (n && n.type() != pugi::node_element)
-                n = n.next_sibling();
-            return n;
+            for (;; n = n.next_sibling())
+            {
+                const auto type = n.type(); // a null node's is node_null
+                if (type == pugi::node_element || type == pugi::node_null)
+                {
+                    at = n;
+                    done = type == pugi::node_null;
+                    return;
+                }
+            }
         }
         pugi::xml_node at;
+        bool plain;
+        bool done = true;
     };
     struct Children
     {
         pugi::xml_node first;
-        Iterator begin() const { return Iterator (first); }
-        Iterator end() const { return Iterator (pugi::xml_node()); }
+        bool plain;
+        Iterator begin() const { return Iterator (first, plain); }
+        Iterator end() const { return Iterator (pugi::xml_node(), plain); }
     };
-    Children children() const { return { node.first_child() }; }
+    Children children() const { return { node.first_child(), plainTexts }; }
+    // Another element of the same document.
+    CElement elementOf (pugi::xml_node other) const { return CElement (other, plainTexts); }
 
     // Where its name starts in the parsed text.
     size_t getOffset() const;
@@ -154,6 +175,7 @@ public:
     std::unique_ptr<juce::XmlElement> toJuceElement() const;
 
     pugi::xml_node node;
+    bool plainTexts = false;
 };
 
 // Texts that many elements of a file repeat (the instruments and parameters its records name),
@@ -198,6 +220,7 @@ private:
     pugi::xml_document tree;
     // Where the parser overwrote line ends with its terminators, in rising order.
     std::vector<size_t> lostLineEnds;
+    bool plainTexts = false;
     std::optional<CTextPlaces> places;
 };
 

@@ -14,31 +14,46 @@ void CControl::copyFrom (const CControl* other)
     ControlID = id;
 }
 
+CControl::CTarget CControl::findTarget (const juce::String& instrumentID, const juce::String& paramID)
+{
+    CTarget target;
+    target.instrument = getInstrumentList().findInstrument (instrumentID);
+    if (target.instrument != nullptr)
+        target.parameter = target.instrument->getParam (target.instrument->findParam (paramID));
+    return target;
+}
+
+juce::String CControl::nameOf (const CInstrument& instrument, const CParam& parameter)
+{
+    // Made in one piece: a layout binds many controls at once.
+    static constexpr const char* separator = " - ";
+    juce::String name;
+    name.preallocateBytes (instrument.DeviceName.getNumBytesAsUTF8() + std::strlen (separator) +
+                           parameter.FunctionName.getNumBytesAsUTF8());
+    name << instrument.DeviceName << separator << parameter.FunctionName;
+    return name;
+}
+
 bool CControl::bind()
 {
     const bool wasBound = parameter != nullptr;
+    const auto target = findTarget (InstrumentID, ParamID);
+    instrument = target.instrument;
     parameter = nullptr;
-    instrument = getInstrumentList().findInstrument (InstrumentID);
     if (instrument == nullptr)
         return false;
 
     if (Channel == -1)
         Channel = instrument->defaultChannel;
 
-    parameter = instrument->getParam (instrument->findParam (ParamID));
+    parameter = target.parameter;
     if (parameter == nullptr)
     {
         name = instrument->DeviceName;
         return false;
     }
 
-    // Made in one piece: a layout binds many controls at once.
-    static constexpr const char* separator = " - ";
-    juce::String bound;
-    bound.preallocateBytes (instrument->DeviceName.getNumBytesAsUTF8() + std::strlen (separator) +
-                            parameter->FunctionName.getNumBytesAsUTF8());
-    bound << instrument->DeviceName << separator << parameter->FunctionName;
-    name = std::move (bound);
+    name = nameOf (*instrument, *parameter);
 
     // A range or style left from an earlier binding belongs to that definition; the file never
     // gives them, so loading it now would take them from this parameter.

@@ -54,6 +54,17 @@ public:
     bool bind();
     bool isBound() const { return instrument != nullptr && parameter != nullptr; }
 
+    // What binding finds for these IDs in the program's instrument list: the instrument (null when
+    // no definition has the ID) and its parameter (null when it has none of that ID).
+    struct CTarget
+    {
+        CInstrument* instrument = nullptr;
+        const CParam* parameter = nullptr;
+    };
+    static CTarget findTarget (const juce::String& instrumentID, const juce::String& paramID);
+    // What a control bound to the parameter is called: "Device - Function".
+    static juce::String nameOf (const CInstrument& instrument, const CParam& parameter);
+
     // Stores the value limited to the control's range; returns what was stored.
     int setValue (int v);
     void setDisplay1 (const juce::String& text) { Display1 = text; }

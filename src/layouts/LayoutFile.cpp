@@ -409,15 +409,20 @@ std::unique_ptr<juce::XmlElement> writtenBack (const CControl& control)
 }
 } // namespace
 
-// True when the control will find its instrument and parameter, as binding looks them up.
+namespace
+{
+// True when the control will find its instrument and parameter once checked: by its InstrumentID,
+// or by the older names, which checking turns into the ID of the instrument they find.
 bool willBind (const CControl& control, const CControlExtras& extras)
 {
-    const auto& list = getInstrumentList();
-    const auto* instrument = control.InstrumentID.isNotEmpty()
-                                 ? list.findInstrument (control.InstrumentID)
-                                 : findInstrumentByOlderIDs (list, extras.manufacturerID, extras.deviceID);
-    return instrument != nullptr && instrument->getParam (instrument->findParam (control.ParamID)) != nullptr;
+    if (control.InstrumentID.isNotEmpty())
+        return CControl::findTarget (control.InstrumentID, control.ParamID).parameter != nullptr;
+    const auto* older =
+        findInstrumentByOlderIDs (getInstrumentList(), extras.manufacturerID, extras.deviceID);
+    return older != nullptr &&
+           CControl::findTarget (older->InstrumentID, control.ParamID).parameter != nullptr;
 }
+} // namespace
 
 struct CLayoutReader
 {
@@ -566,11 +571,12 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
     };
     std::vector<CEntry> entries;
     xmlread::CSharedTexts shared;
-    auto tree = document->getRoot().node;
+    const auto rootElement = document->getRoot();
+    auto tree = rootElement.node;
     for (auto node = tree.first_child(); node;)
     {
         const auto next = node.next_sibling();
-        const xmlread::CElement child (node);
+        const auto child = rootElement.elementOf (node);
         if (child)
         {
             CEntry entry { 0, child, child.getOffset(), nullptr, {}, nullptr };
@@ -674,58 +680,85 @@ bool CLayout::load (const juce::File& file, CInstrumentsInUse* console)
     return true;
 }
 
+namespace
+{
+// Children gathered in order and given to their parent at once: the framework appends a child by
+// walking the ones before it, which costs a layout of many controls time growing with their
+// square.
+class CChildren
+{
+public:
+    juce::XmlElement& add (const juce::String& name)
+    {
+        return add (std::make_unique<juce::XmlElement> (name));
+    }
+    juce::XmlElement& add (std::unique_ptr<juce::XmlElement> element)
+    {
+        children.push_back (std::move (element));
+        return *children.back();
+    }
+    void addText (const juce::String& name, const juce::String& text) { add (name).addTextElement (text); }
+    // Put before the parent's children, if any, in the order added.
+    void moveInto (juce::XmlElement& parent)
+    {
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            parent.prependChildElement (child->release());
+        children.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<juce::XmlElement>> children;
+};
+} // namespace
+
 bool CLayout::save (const juce::File& file)
 {
     if (LayoutID == "New" || LayoutID.isEmpty())
         LayoutID = juce::Uuid().toDashedString();
 
     juce::XmlElement root ("CustomLayout");
-    addTextElement (root, "LayoutID", LayoutID);
-    addTextElement (root, "LayoutName", LayoutName);
+    CChildren rootChildren;
+    rootChildren.addText ("LayoutID", LayoutID);
+    rootChildren.addText ("LayoutName", LayoutName);
 
     for (const auto& control : controls)
     {
         if (control->isBound())
-        {
-            if (auto* element = root.createNewChildElement ("Control"))
-                writeFields (*element, *control, control->instrument->InstrumentID,
-                             control->parameter->ParamID);
-        }
+            writeFields (rootChildren.add ("Control"), *control, control->instrument->InstrumentID,
+                         control->parameter->ParamID);
         else if (control->record != nullptr)
-        {
-            root.addChildElement (writtenBack (*control).release());
-        }
+            rootChildren.add (writtenBack (*control));
         else if (control->InstrumentID.isNotEmpty())
-        {
             // Unbound since loading, or made so: its fields are all there is to keep. One that
             // names no instrument holds no assignment, and the loader would refuse it.
-            if (auto* element = root.createNewChildElement ("Control"))
-                writeFields (*element, *control, control->InstrumentID, control->ParamID);
-        }
+            writeFields (rootChildren.add ("Control"), *control, control->InstrumentID, control->ParamID);
     }
 
     if (! groups.empty())
     {
-        auto* list = root.createNewChildElement ("DisplayGroups");
+        auto& list = rootChildren.add ("DisplayGroups");
+        CChildren listChildren;
         for (const auto& group : groups)
         {
-            auto* element = list->createNewChildElement ("DisplayGroup");
+            auto& element = listChildren.add ("DisplayGroup");
             if (group->bars)
-                element->setAttribute ("bars", "true");
+                element.setAttribute ("bars", "true");
             if (group->pickets)
-                element->setAttribute ("pickets", "true");
-            addTextElement (*element, "GroupName", group->GroupName);
-            addTextElement (*element, "StartControl", juce::String (group->StartControl));
-            addTextElement (*element, "GroupLength", juce::String (group->GroupLength));
+                element.setAttribute ("pickets", "true");
+            addTextElement (element, "GroupName", group->GroupName);
+            addTextElement (element, "StartControl", juce::String (group->StartControl));
+            addTextElement (element, "GroupLength", juce::String (group->GroupLength));
         }
+        listChildren.moveInto (list);
     }
 
     if (! pageNames.isEmpty())
     {
-        auto* list = root.createNewChildElement ("PageList");
+        auto& list = rootChildren.add ("PageList");
         for (const auto& page : pageNames)
-            addTextElement (*list, "Page", page);
+            addTextElement (list, "Page", page);
     }
+    rootChildren.moveInto (root);
 
     if (! xmlwrite::writeDocumentSafely (root, file))
     {

@@ -35,13 +35,16 @@ TEST (TextPlace, LinesAndColumnsAsAnEditorShowsThem)
 // Asked in any order, the places are those each offset has alone.
 TEST (TextPlace, ManyOffsetsOfOneTextInAnyOrder)
 {
-    const std::string text = "<a>\n  <b x=\"1\"/>\r\n\t<c>\xC3\xA9</c>\n</a>";
-    CTextPlaces places (text.data(), text.size());
-    for (std::size_t offset : { 0u, 6u, 20u, 22u, 7u, 30u, 1u, 29u })
+    for (const std::string text :
+         { "<a>\n  <b x=\"1\"/>\r\n\t<c>\xC3\xA9</c>\n</a>", "\r\r<a>\rb\r\n\n<c/>\r", "no line end at all" })
     {
-        const auto alone = placeOfOffset (text.data(), text.size(), offset);
-        const auto shared = places.placeOf (offset);
-        EXPECT_EQ (shared.line, alone.line) << offset;
-        EXPECT_EQ (shared.column, alone.column) << offset;
+        CTextPlaces places (text.data(), text.size());
+        for (std::size_t offset : { 0u, 6u, 20u, 22u, 7u, 30u, 1u, 29u, 2u, 3u, 12u, 11u, 99u, 4u })
+        {
+            const auto alone = placeOfOffset (text.data(), text.size(), offset);
+            const auto shared = places.placeOf (offset);
+            EXPECT_EQ (shared.line, alone.line) << text << " @" << offset;
+            EXPECT_EQ (shared.column, alone.column) << text << " @" << offset;
+        }
     }
 }

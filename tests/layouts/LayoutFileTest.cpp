@@ -544,3 +544,65 @@ TEST (Control, CopyFromSetValueAndBindDefaults)
     EXPECT_FALSE (unknown.bind());
     EXPECT_EQ (unknown.parameter, nullptr);
 }
+
+// A name read a word at a time must still be the whole name: one letter more, one less or one
+// other is another element, which the loader skips, wherever it stands among the fields.
+TEST (LayoutLoad, ANameThatOnlyBeginsOrEndsLikeAFieldIsNotThatField)
+{
+    struct Case
+    {
+        const char* field;
+        const char* text;
+    };
+    const Case fields[] = {
+        { "Display1", "shown" },        { "Display2", "shown" },   { "ToggleResetValue", "3" },
+        { "RotaryStyle", "3" },         { "RotaryStepSize", "4" }, { "RotaryMegaStepSize", "9" },
+        { "RotaryMicroStepSize", "2" }, { "Value", "7" },
+    };
+    const auto settings = [] (const CControl& c)
+    {
+        return c.Display1 + "|" + c.Display2 + "|" + juce::String (c.ToggleResetValue) + "|" +
+               juce::String (c.RotaryStyle) + "|" + juce::String (c.RotaryStepSize) + "|" +
+               juce::String (c.RotaryMegaStepSize) + "|" + juce::String (c.RotaryMicroStepSize) + "|" +
+               juce::String (c.Value);
+    };
+
+    CLayoutHarness harness;
+    CLayout plain;
+    ASSERT_TRUE (harness.loadLayout (plain, layoutXml (controlXml (1, "synth", "vol"))));
+    const auto unread = settings (*plain.findControl (1));
+
+    for (const auto& field : fields)
+    {
+        const juce::String name (field.field);
+        juce::StringArray others;
+        others.add (name + "x");
+        others.add (name.dropLastCharacters (1));
+        others.add (name.dropLastCharacters (1) + "Q");
+        others.add ("x" + name.substring (1));
+        for (const auto& other : others)
+        {
+            // In the saved order (Display2 before Value, Value before the styles), then alone.
+            const auto element = "<" + other + ">" + field.text + "</" + other + ">";
+            for (const auto& extra : { "<Display1>a</Display1>" + element + "<Value>1</Value>", element })
+            {
+                CLayout layout, expected;
+                ASSERT_TRUE (
+                    harness.loadLayout (layout, layoutXml (controlXml (1, "synth", "vol", 0, extra))));
+                ASSERT_TRUE (harness.loadLayout (
+                    expected,
+                    layoutXml (controlXml (1, "synth", "vol", 0,
+                                           extra == element ? juce::String()
+                                                            : "<Display1>a</Display1><Value>1</Value>"))));
+                EXPECT_EQ (settings (*layout.findControl (1)), settings (*expected.findControl (1))) << other;
+            }
+        }
+
+        // The name itself is read.
+        CLayout read;
+        const auto element = "<" + name + ">" + field.text + "</" + name + ">";
+        ASSERT_TRUE (harness.loadLayout (read, layoutXml (controlXml (1, "synth", "vol", 0, element))));
+        EXPECT_NE (settings (*read.findControl (1)), unread) << name;
+    }
+    EXPECT_TRUE (harness.alerts().isEmpty()) << harness.alerts().joinIntoString ("\n");
+}
