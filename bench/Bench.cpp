@@ -389,7 +389,7 @@ void benchSurfaceTurns()
         auto control = std::make_unique<CControl>();
         control->ControlID = 1;
         control->InstrumentID = synth->InstrumentID;
-        control->ParamID = synth->ParamIDs[0];
+        control->ParamID = synth->getParamIDs()[0];
         layout->addControl (std::move (control));
         layout->bindControls (nullptr, false);
         console.addLayout (std::move (layout), true);

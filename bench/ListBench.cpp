@@ -118,7 +118,7 @@ struct CBinding
             auto& control = controls[(size_t) i];
             control.ControlID = i + 1;
             control.InstrumentID = instrument->InstrumentID;
-            control.ParamID = instrument->ParamIDs[paramIndex % instrument->ParamIDs.size()];
+            control.ParamID = instrument->getParamIDs()[paramIndex % instrument->getParamIDs().size()];
         }
     }
 

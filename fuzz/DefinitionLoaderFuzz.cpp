@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         TEV_FUZZ_CHECK (instrument.InstrumentID.isNotEmpty() && instrument.DeviceID.isNotEmpty());
         TEV_FUZZ_CHECK (instrument.getDisplayName().isNotEmpty());
     }
-    TEV_FUZZ_CHECK ((size_t) instrument.ParamIDs.size() == instrument.params.size());
+    TEV_FUZZ_CHECK ((size_t) instrument.getParamIDs().size() == instrument.params.size());
 
     for (const auto& mask : instrument.masks)
     {

@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     CParam second;
     second.ParamID = "second";
-    instrument.params = { param, second };
-    instrument.ParamIDs = juce::StringArray ("first", "second");
+    instrument.addParam (param);
+    instrument.addParam (second);
     request.param = &instrument.params[0];
 
     const auto parsed = parseHexTemplate (param.Message);

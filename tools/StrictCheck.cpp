@@ -714,7 +714,7 @@ void checkLayout (const CElement& root, CChecker& checker, const CInstrumentList
                          control + ": instrument " + quoted (instrument->InstrumentID) +
                              (instrumentID.isEmpty() ? " (by its ManufacturerID and DeviceID)" : "") +
                              " has no parameter " + quoted (paramID) +
-                             suggestion (paramID, instrument->ParamIDs));
+                             suggestion (paramID, instrument->getParamIDs()));
     }
 }
 

@@ -13,8 +13,7 @@ CInstrument::CInstrument (const CInstrument& source)
     : CMidiInputHandler(), InstrumentID (source.InstrumentID), filePath (source.filePath),
       ManufacturerName (source.ManufacturerName), ManufacturerID (source.ManufacturerID),
       DeviceName (source.DeviceName), DeviceID (source.DeviceID), defaultChannel (source.defaultChannel),
-      global (source.global), ParamIDs (source.ParamIDs), paramIndex (source.paramIndex),
-      indexedParams (source.indexedParams)
+      global (source.global), ParamIDs (source.ParamIDs), paramIndex (source.paramIndex)
 {
     if (source.midiInputIndex >= 0)
         setMidiInput (source.midiInputIndex);
@@ -28,18 +27,14 @@ CInstrument::CInstrument (const CInstrument& source)
 
 int CInstrument::findParam (const juce::String& paramID) const
 {
-    if (indexedParams != ParamIDs.size())
-        return ParamIDs.indexOf (paramID);
     return paramIndex.find (paramID);
 }
 
-void CInstrument::indexParams()
+void CInstrument::addParam (CParam param)
 {
-    paramIndex.clear();
-    paramIndex.reserve ((size_t) ParamIDs.size());
-    for (int i = 0; i < ParamIDs.size(); ++i)
-        paramIndex.insert (ParamIDs[i], i);
-    indexedParams = ParamIDs.size();
+    paramIndex.insert (param.ParamID, ParamIDs.size());
+    ParamIDs.add (param.ParamID);
+    params.push_back (std::move (param));
 }
 
 CInstrument::~CInstrument()

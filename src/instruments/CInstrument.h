@@ -38,10 +38,11 @@ public:
 
     // Lookups by key: first match, exact case; -1 when absent.
     int findParam (const juce::String& paramID) const;
-    // Makes findParam a hash lookup for the parameters ParamIDs holds now (the loader calls it
-    // once they are read). IDs added afterwards make it search one by one again; an ID replaced in
-    // place needs this called again.
-    void indexParams();
+    // Adds a parameter after the others; findParam finds it by its ID from now on, unless an
+    // earlier one has that ID.
+    void addParam (CParam param);
+    // The parameters' IDs, in the order of params.
+    const juce::StringArray& getParamIDs() const { return ParamIDs; }
     const CParam* getParam (int index) const;
     const CMask* getMask (int index) const;
     const CInstrumentValueText* getValueText (int index) const;
@@ -59,12 +60,12 @@ public:
     std::vector<CMask> masks;
     std::vector<CInstrumentValueText> valueTexts;
     std::vector<CParam> params;
-    juce::StringArray ParamIDs;
 
 private:
-    // The first position of each parameter ID, valid while ParamIDs has indexedParams entries.
+    // Kept with params by addParam, so that the index of the first position of each ID cannot go
+    // stale.
+    juce::StringArray ParamIDs;
     CTextIndex paramIndex;
-    int indexedParams = -1;
     int midiInputIndex = -1;
     int midiOutputIndex = -1;
     std::unique_ptr<CMidiInputPort> midiInput;

@@ -185,8 +185,7 @@ struct Reader
 
             param.momentary = child.getAttribute ("toggle") == "momentary";
 
-            instrument.ParamIDs.add (param.ParamID);
-            instrument.params.push_back (std::move (param));
+            instrument.addParam (std::move (param));
         }
     }
 };
@@ -248,7 +247,6 @@ bool CInstrument::loadDefinition (const juce::File& file)
         reader.readValueTexts (valueTextList, *this, valueTextNames);
     for (const auto& table : paramTables)
         reader.readParams (table, *this, maskNames, valueTextNames);
-    indexParams();
 
     for (const auto& [name, value] : identity)
     {

@@ -225,7 +225,7 @@ TEST (DefinitionLoader, NamesMatchInAnyCaseValuesExactly)
     EXPECT_EQ (instrument.params[0].ValueRangeMax, 12);
     EXPECT_EQ (instrument.params[0].Message, "90 3C 7F 90 3C 00");
     EXPECT_EQ (instrument.params[2].FunctionName, "last wins");
-    EXPECT_EQ (instrument.ParamIDs, juce::StringArray ({ "p", "q", "r" }));
+    EXPECT_EQ (instrument.getParamIDs(), juce::StringArray ({ "p", "q", "r" }));
     EXPECT_EQ (instrument.findParam ("q"), 1);
     EXPECT_EQ (instrument.findParam ("Q"), -1);
 }
@@ -239,7 +239,7 @@ TEST (DefinitionLoader, ParameterLookupsKeepTheFirstMatchAndFollowLaterChanges)
     ASSERT_TRUE (harness.load (
         instrument, definition ("<ParamTable>" + parameterXml ("a", "A", 1) + parameterXml ("b", "B", 1) +
                                 parameterXml ("a", "A2", 1) + parameterXml ("c", "C", 1) + "</ParamTable>")));
-    ASSERT_EQ (instrument.ParamIDs, juce::StringArray ({ "a", "b", "a", "c" }));
+    ASSERT_EQ (instrument.getParamIDs(), juce::StringArray ({ "a", "b", "a", "c" }));
 
     const auto expectLookups = [&instrument] (std::initializer_list<std::pair<const char*, int>> lookups)
     {
@@ -251,11 +251,16 @@ TEST (DefinitionLoader, ParameterLookupsKeepTheFirstMatchAndFollowLaterChanges)
     const CInstrument copy (instrument);
     EXPECT_EQ (copy.findParam ("c"), 3);
 
-    instrument.ParamIDs.add ("d");
-    expectLookups ({ { "d", 4 }, { "c", 3 }, { "a", 0 } });
-    instrument.ParamIDs.set (0, "f");
-    instrument.indexParams();
-    expectLookups ({ { "a", 2 }, { "f", 0 }, { "d", 4 }, { "b", 1 }, { "e", -1 } });
+    // Added later, one of them again under an ID the first already has.
+    CParam added;
+    added.ParamID = "d";
+    instrument.addParam (added);
+    added.ParamID = "a";
+    instrument.addParam (added);
+    expectLookups ({ { "d", 4 }, { "c", 3 }, { "a", 0 }, { "e", -1 } });
+    EXPECT_EQ (instrument.getParamIDs(), juce::StringArray ({ "a", "b", "a", "c", "d", "a" }));
+    // A copy made before knows none of them.
+    EXPECT_EQ (copy.findParam ("d"), -1);
 }
 
 TEST (DefinitionLoader, ParameterProblemsComeBeforeTheMissingIdentity)

@@ -150,8 +150,7 @@ TEST (InstrumentList, AssignFromCopiesDeeplyAndOpensPortsOfItsOwn)
     param.ParamID = "p";
     param.maskIndexes = { 0 };
     param.valueTextIndex = 0;
-    mid->params.push_back (param);
-    mid->ParamIDs.add ("p");
+    mid->addParam (param);
     mid->valueTexts.emplace_back();
     mid->valueTexts.back().insert ({ 1, 2, "one" });
     ASSERT_TRUE (mid->setMidiOutput (2));
@@ -174,7 +173,7 @@ TEST (InstrumentList, AssignFromCopiesDeeplyAndOpensPortsOfItsOwn)
     EXPECT_EQ (copied->masks.at (0).destMask, 0x70);
     EXPECT_EQ (copied->params.at (0).maskIndexes, std::vector<int> { 0 });
     EXPECT_EQ (copied->valueTexts.at (0).getText (2), "one");
-    EXPECT_EQ (copied->ParamIDs, mid->ParamIDs);
+    EXPECT_EQ (copied->getParamIDs(), mid->getParamIDs());
 
     // The copy asked for device 2 itself.
     EXPECT_EQ (copied->getMidiOutputIndex(), 2);

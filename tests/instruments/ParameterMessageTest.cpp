@@ -52,8 +52,7 @@ void addParam (CInstrument& instrument, const juce::String& id, const juce::Stri
     param.FunctionName = id;
     param.Message = message;
     param.maskIndexes = std::move (maskIndexes);
-    instrument.params.push_back (param);
-    instrument.ParamIDs.add (id);
+    instrument.addParam (param);
 }
 
 // One parameter "P" that uses every given mask, in order.
@@ -255,7 +254,7 @@ TEST (ParameterMessage, NothingIsSentWithoutAParameterOrAMessageOfTwoBytes)
     {
         auto other = request;
         other.param = instrument->getParam (index);
-        EXPECT_FALSE (buildParameterMessage (other)) << instrument->ParamIDs[index];
+        EXPECT_FALSE (buildParameterMessage (other)) << instrument->getParamIDs()[index];
     }
 }
 

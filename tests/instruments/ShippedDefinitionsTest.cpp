@@ -162,9 +162,9 @@ TEST_P (ShippedDefinitionFile, EveryNameAParameterGivesResolves)
     EXPECT_EQ (index, instrument.params.size());
 
     // Lookups take the first match: a second parameter with the same ParamID could never be found.
-    std::set<juce::String> distinct (instrument.ParamIDs.begin(), instrument.ParamIDs.end());
-    EXPECT_EQ (distinct.size(), (size_t) instrument.ParamIDs.size())
-        << instrument.ParamIDs.joinIntoString (",");
+    const auto& ids = instrument.getParamIDs();
+    std::set<juce::String> distinct (ids.begin(), ids.end());
+    EXPECT_EQ (distinct.size(), (size_t) ids.size()) << ids.joinIntoString (",");
 }
 
 TEST_P (ShippedDefinitionFile, MessagesHoldTheirFieldsAndRanges)
