@@ -2,6 +2,87 @@
 
 #include "TevBinaryData.h"
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+// The image cache's key for embedded data: its address.
+juce::int64 cacheKey (const void* data)
+{
+    return (juce::int64) (juce::pointer_sized_int) data;
+}
+
+class CPicturePrefetch : public juce::Thread
+{
+public:
+    CPicturePrefetch() : juce::Thread ("Picture prefetch") {}
+
+    // Only decodes: the image cache is filled on the thread that takes the pictures.
+    void run() override
+    {
+        for (int i = 0; i < TevBinaryData::namedResourceListSize; ++i)
+        {
+            int size = 0;
+            const auto* data = TevBinaryData::getNamedResource (TevBinaryData::namedResourceList[i], size);
+            if (data != nullptr &&
+                juce::String (TevBinaryData::originalFilenames[i]).endsWithIgnoreCase (".png"))
+                pictures.push_back ({ data, juce::ImageFileFormat::loadFrom (data, (size_t) size) });
+        }
+    }
+
+    std::vector<std::pair<const void*, juce::Image>> pictures;
+};
+
+std::mutex prefetchLock;
+std::unique_ptr<CPicturePrefetch> prefetch;
+bool prefetchStarted = false;
+std::atomic<bool> prefetchPending { false };
+
+void collectPrefetched()
+{
+    if (! prefetchPending.load())
+        return;
+    const std::lock_guard<std::mutex> lock (prefetchLock);
+    if (prefetch != nullptr)
+    {
+        prefetch->waitForThreadToExit (-1);
+        for (const auto& [data, image] : prefetch->pictures)
+            if (image.isValid() && juce::ImageCache::getFromHashCode (cacheKey (data)).isNull())
+                juce::ImageCache::addImageToCache (image, cacheKey (data));
+    }
+    prefetch.reset();
+    prefetchPending = false;
+}
+} // namespace
+
+void prefetchWidgetPictures()
+{
+    const std::lock_guard<std::mutex> lock (prefetchLock);
+    if (prefetchStarted)
+        return;
+    prefetchStarted = true;
+    prefetch = std::make_unique<CPicturePrefetch>();
+    prefetchPending = prefetch->startThread();
+    if (! prefetchPending)
+        prefetch.reset(); // each picture is decoded when it is first taken, as it always could be
+}
+
+void awaitWidgetPictures()
+{
+    collectPrefetched();
+}
+
+juce::Image getEmbeddedPicture (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return {};
+    collectPrefetched();
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
 std::pair<const void*, int> getWidgetImageData (const char* fileName)
 {
     // Resource names are the file names with the dot made an underscore.
@@ -14,7 +95,7 @@ std::pair<const void*, int> getWidgetImageData (const char* fileName)
 juce::Image getWidgetImage (const char* fileName)
 {
     const auto [data, size] = getWidgetImageData (fileName);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    return getEmbeddedPicture (data, size);
 }
 
 juce::String getDoubledImageName (const char* fileName)

@@ -8,6 +8,14 @@
 // through the image cache; an unknown name gives an invalid image.
 juce::Image getWidgetImage (const char* fileName);
 std::pair<const void*, int> getWidgetImageData (const char* fileName);
+// The picture of embedded data, as getWidgetImage gives it.
+juce::Image getEmbeddedPicture (const void* data, int size);
+
+// Decodes every embedded picture on a thread of its own, once per run, so that the widgets built
+// later find them ready. The first picture taken waits for the decoding to end.
+void prefetchWidgetPictures();
+// Waits for a decoding still under way, as before the program ends.
+void awaitWidgetPictures();
 
 // Every picture is also drawn at twice its resolution, under the name with "_2x" before the
 // extension: "kivo.png" has "kivo_2x.png".
