@@ -9,16 +9,16 @@
 
 namespace
 {
-// The image cache's key for embedded data: its address.
+// The image cache's key for embedded data, as it takes pictures from memory: their address.
 juce::int64 cacheKey (const void* data)
 {
     return (juce::int64) (juce::pointer_sized_int) data;
 }
+} // namespace
 
-class CPicturePrefetch : public juce::Thread
+struct CPicturePrefetch::Worker : public juce::Thread
 {
-public:
-    CPicturePrefetch() : juce::Thread ("Picture prefetch") {}
+    Worker() : juce::Thread ("Picture prefetch") {}
 
     // Only decodes: the image cache is filled on the thread that takes the pictures.
     void run() override
@@ -36,26 +36,48 @@ public:
     std::vector<std::pair<const void*, juce::Image>> pictures;
 };
 
+CPicturePrefetch::CPicturePrefetch() = default;
+
+CPicturePrefetch::~CPicturePrefetch()
+{
+    if (worker != nullptr)
+        worker->waitForThreadToExit (-1);
+}
+
+bool CPicturePrefetch::start()
+{
+    if (worker != nullptr)
+        return false;
+    worker = std::make_unique<Worker>();
+    if (worker->startThread())
+        return true;
+    worker.reset();
+    return false;
+}
+
+int CPicturePrefetch::collect()
+{
+    if (worker == nullptr)
+        return 0;
+    worker->waitForThreadToExit (-1);
+    int handed = 0;
+    for (const auto& [data, image] : worker->pictures)
+        if (image.isValid() && juce::ImageCache::getFromHashCode (cacheKey (data)).isNull())
+        {
+            juce::ImageCache::addImageToCache (image, cacheKey (data));
+            ++handed;
+        }
+    worker.reset();
+    return handed;
+}
+
+namespace
+{
+// The start's own prefetch.
 std::mutex prefetchLock;
 std::unique_ptr<CPicturePrefetch> prefetch;
 bool prefetchStarted = false;
 std::atomic<bool> prefetchPending { false };
-
-void collectPrefetched()
-{
-    if (! prefetchPending.load())
-        return;
-    const std::lock_guard<std::mutex> lock (prefetchLock);
-    if (prefetch != nullptr)
-    {
-        prefetch->waitForThreadToExit (-1);
-        for (const auto& [data, image] : prefetch->pictures)
-            if (image.isValid() && juce::ImageCache::getFromHashCode (cacheKey (data)).isNull())
-                juce::ImageCache::addImageToCache (image, cacheKey (data));
-    }
-    prefetch.reset();
-    prefetchPending = false;
-}
 } // namespace
 
 void prefetchWidgetPictures()
@@ -65,21 +87,27 @@ void prefetchWidgetPictures()
         return;
     prefetchStarted = true;
     prefetch = std::make_unique<CPicturePrefetch>();
-    prefetchPending = prefetch->startThread();
+    prefetchPending = prefetch->start();
     if (! prefetchPending)
         prefetch.reset(); // each picture is decoded when it is first taken, as it always could be
 }
 
 void awaitWidgetPictures()
 {
-    collectPrefetched();
+    if (! prefetchPending.load())
+        return;
+    const std::lock_guard<std::mutex> lock (prefetchLock);
+    if (prefetch != nullptr)
+        prefetch->collect();
+    prefetch.reset();
+    prefetchPending = false;
 }
 
 juce::Image getEmbeddedPicture (const void* data, int size)
 {
     if (data == nullptr || size <= 0)
         return {};
-    collectPrefetched();
+    awaitWidgetPictures();
     return juce::ImageCache::getFromMemory (data, size);
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <utility>
 
 // The embedded pictures, looked up by their file name (for example "kivo.png"). Loaded once
@@ -11,10 +12,32 @@ std::pair<const void*, int> getWidgetImageData (const char* fileName);
 // The picture of embedded data, as getWidgetImage gives it.
 juce::Image getEmbeddedPicture (const void* data, int size);
 
-// Decodes every embedded picture on a thread of its own, once per run, so that the widgets built
-// later find them ready. The first picture taken waits for the decoding to end.
+// Decodes every embedded picture on a thread of its own, so that the widgets built later find
+// them ready.
+class CPicturePrefetch
+{
+public:
+    CPicturePrefetch();
+    // Waits for a decoding still under way; what it decoded is dropped.
+    ~CPicturePrefetch();
+
+    // False when it has started already, or no thread could start.
+    bool start();
+    // Waits for the decoding and hands each picture to the image cache, under the key the
+    // pictures are taken by, unless the cache holds that one already; the number handed over.
+    int collect();
+
+    CPicturePrefetch (const CPicturePrefetch&) = delete;
+    CPicturePrefetch& operator= (const CPicturePrefetch&) = delete;
+
+private:
+    struct Worker;
+    std::unique_ptr<Worker> worker;
+};
+
+// The start's prefetch, once per run. The first picture taken waits for it to end.
 void prefetchWidgetPictures();
-// Waits for a decoding still under way, as before the program ends.
+// Waits for that prefetch, if it is still under way, as before the program ends.
 void awaitWidgetPictures();
 
 // Every picture is also drawn at twice its resolution, under the name with "_2x" before the
