@@ -2,9 +2,11 @@
 
 #include "TevBinaryData.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -23,51 +25,78 @@ struct CPicturePrefetch::Worker : public juce::Thread
     // Only decodes: the image cache is filled on the thread that takes the pictures.
     void run() override
     {
-        for (int i = 0; i < TevBinaryData::namedResourceListSize; ++i)
-        {
-            int size = 0;
-            const auto* data = TevBinaryData::getNamedResource (TevBinaryData::namedResourceList[i], size);
-            if (data != nullptr &&
-                juce::String (TevBinaryData::originalFilenames[i]).endsWithIgnoreCase (".png"))
-                pictures.push_back ({ data, juce::ImageFileFormat::loadFrom (data, (size_t) size) });
-        }
+        for (auto& [data, size, image] : pictures)
+            image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
     }
 
-    std::vector<std::pair<const void*, juce::Image>> pictures;
+    struct Picture
+    {
+        const void* data;
+        int size;
+        juce::Image image;
+    };
+    std::vector<Picture> pictures;
+    size_t bytes = 0;
 };
 
 CPicturePrefetch::CPicturePrefetch() = default;
 
 CPicturePrefetch::~CPicturePrefetch()
 {
-    if (worker != nullptr)
+    for (auto& worker : workers)
         worker->waitForThreadToExit (-1);
 }
 
 bool CPicturePrefetch::start()
 {
-    if (worker != nullptr)
+    if (! workers.empty())
         return false;
-    worker = std::make_unique<Worker>();
-    if (worker->startThread())
-        return true;
-    worker.reset();
-    return false;
+
+    std::vector<Worker::Picture> pictures;
+    for (int i = 0; i < TevBinaryData::namedResourceListSize; ++i)
+    {
+        int size = 0;
+        const auto* data = TevBinaryData::getNamedResource (TevBinaryData::namedResourceList[i], size);
+        if (data != nullptr && juce::String (TevBinaryData::originalFilenames[i]).endsWithIgnoreCase (".png"))
+            pictures.push_back ({ data, size, {} });
+    }
+
+    // The doubled panel alone is most of the work: the largest first, each to the thread with
+    // the least to do so far.
+    std::sort (pictures.begin(), pictures.end(),
+               [] (const auto& a, const auto& b) { return a.size > b.size; });
+    const auto numWorkers = (size_t) juce::jlimit (1, maxThreads, (int) std::thread::hardware_concurrency());
+    for (size_t i = 0; i < numWorkers; ++i)
+        workers.push_back (std::make_unique<Worker>());
+    for (auto& picture : pictures)
+    {
+        auto& least = *std::min_element (workers.begin(), workers.end(),
+                                         [] (const auto& a, const auto& b) { return a->bytes < b->bytes; });
+        least->bytes += (size_t) picture.size;
+        least->pictures.push_back (std::move (picture));
+    }
+
+    // A thread that cannot start leaves its pictures to be decoded when they are first taken.
+    for (auto& worker : workers)
+        worker->startThread();
+    return true;
 }
 
 int CPicturePrefetch::collect()
 {
-    if (worker == nullptr)
-        return 0;
-    worker->waitForThreadToExit (-1);
     int handed = 0;
-    for (const auto& [data, image] : worker->pictures)
-        if (image.isValid() && juce::ImageCache::getFromHashCode (cacheKey (data)).isNull())
-        {
-            juce::ImageCache::addImageToCache (image, cacheKey (data));
-            ++handed;
-        }
-    worker.reset();
+    for (auto& worker : workers)
+    {
+        worker->waitForThreadToExit (-1);
+        for (const auto& picture : worker->pictures)
+            if (picture.image.isValid() &&
+                juce::ImageCache::getFromHashCode (cacheKey (picture.data)).isNull())
+            {
+                juce::ImageCache::addImageToCache (picture.image, cacheKey (picture.data));
+                ++handed;
+            }
+    }
+    workers.clear();
     return handed;
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 // The embedded pictures, looked up by their file name (for example "kivo.png"). Loaded once
 // through the image cache; an unknown name gives an invalid image.
@@ -12,7 +13,7 @@ std::pair<const void*, int> getWidgetImageData (const char* fileName);
 // The picture of embedded data, as getWidgetImage gives it.
 juce::Image getEmbeddedPicture (const void* data, int size);
 
-// Decodes every embedded picture on a thread of its own, so that the widgets built later find
+// Decodes every embedded picture on threads of its own, so that the widgets built later find
 // them ready.
 class CPicturePrefetch
 {
@@ -21,7 +22,7 @@ public:
     // Waits for a decoding still under way; what it decoded is dropped.
     ~CPicturePrefetch();
 
-    // False when it has started already, or no thread could start.
+    // False while a decoding it started is still to be collected.
     bool start();
     // Waits for the decoding and hands each picture to the image cache, under the key the
     // pictures are taken by, unless the cache holds that one already; the number handed over.
@@ -31,8 +32,9 @@ public:
     CPicturePrefetch& operator= (const CPicturePrefetch&) = delete;
 
 private:
+    static constexpr int maxThreads = 3;
     struct Worker;
-    std::unique_ptr<Worker> worker;
+    std::vector<std::unique_ptr<Worker>> workers;
 };
 
 // The start's prefetch, once per run. The first picture taken waits for it to end.
