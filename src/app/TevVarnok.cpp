@@ -135,9 +135,11 @@ void TevVarnok::shutdown()
 
 void TevVarnok::finishStartupWork()
 {
-    // Before the framework deletes what they fill, however early the program ends.
+    // Before the framework deletes what they fill, however early the program ends; the desktop's
+    // caches are up to date once the program has ended.
     systemfonts::awaitScan();
     awaitWidgetPictures();
+    CService<CFileTypeRegistrar>::get().finishRegistration();
 }
 
 const juce::String TevVarnok::getApplicationVersion()
