@@ -8,5 +8,8 @@ class CLookAndFeel : public juce::LookAndFeel_V4
 public:
     CLookAndFeel();
 
+    // Waits for the start-up's reading of the system's font files first.
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
     static constexpr juce::uint32 alertBackground = 0xFFE0F0FF;
 };

@@ -14,6 +14,8 @@
 #include "platform/VersionInfo.h"
 #include "report/Alerts.h"
 #include "widgets/LcdFont.h"
+#include "widgets/SystemFonts.h"
+#include "widgets/WidgetImages.h"
 #include "widgets/Zoom.h"
 
 #include <iostream>
@@ -50,6 +52,7 @@ TevVarnok::TevVarnok (CInstanceChannel* instanceChannel) : channel (instanceChan
 
 TevVarnok::~TevVarnok()
 {
+    finishStartupWork();
     if (theApplication == this)
         theApplication = nullptr;
 }
@@ -60,6 +63,13 @@ void TevVarnok::initialise (const juce::String& commandLine)
     quitSignals.start ([this] (int signal) { quitOnSignal (signal); });
     // Paths on the command line mean what they meant where the program was started.
     const auto launchFolder = juce::File::getCurrentWorkingDirectory();
+    // Current before the fonts are read, which takes relative font folders from it.
+    getProgramFolder().setAsCurrentWorkingDirectory();
+
+    // The longest steps of the start run beside the rest of it, from the framework's wait for the
+    // desktop's theme on.
+    systemfonts::startScan();
+    prefetchWidgetPictures();
 
     juce::LookAndFeel::setDefaultLookAndFeel (&getLookAndFeel());
 
@@ -74,14 +84,14 @@ void TevVarnok::initialise (const juce::String& commandLine)
 
     if (! hasMinimumScreenSize (minimumScreenWidth, minimumScreenHeight))
     {
+        // A refused start leaves the folder as it found it.
+        launchFolder.setAsCurrentWorkingDirectory();
         showErrorAlert (4);
         CService<CApplicationQuitter>::get().quit (true);
         return;
     }
 
     createLcdFont();
-
-    getProgramFolder().setAsCurrentWorkingDirectory();
 
     // Before the console looks for its definitions there.
     folders.settleUserFolders();
@@ -114,12 +124,22 @@ void TevVarnok::shutdown()
 {
     if (endingOnSignal)
         closeAfterSignal();
+    finishStartupWork();
     deleteLcdFont();
     // No command line may arrive once the program is going away.
     if (channel != nullptr)
         channel->setReceiver (nullptr);
     if (frameworkHandOver != nullptr)
         frameworkHandOver->setReceiver (nullptr);
+}
+
+void TevVarnok::finishStartupWork()
+{
+    // Before the framework deletes what they fill, however early the program ends; the desktop's
+    // caches are up to date once the program has ended.
+    systemfonts::awaitScan();
+    awaitWidgetPictures();
+    CService<CFileTypeRegistrar>::get().finishRegistration();
 }
 
 const juce::String TevVarnok::getApplicationVersion()

@@ -80,6 +80,8 @@ public:
 private:
     void handleCommandLineFrom (const juce::String& commandLine, const juce::File& baseFolder);
     void closeAfterSignal();
+    // Waits for the work the start left running on threads of its own.
+    void finishStartupWork();
     // Tells of layout changes recovered when the system last ended the program; once.
     void announceRecoveredLayouts();
 

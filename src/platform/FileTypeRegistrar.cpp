@@ -2,6 +2,8 @@
 
 #include "TevBinaryData.h"
 
+#include <vector>
+
 namespace
 {
 constexpr const char* instrumentMimeType = "application/x-tev-instrument";
@@ -24,13 +26,6 @@ bool writeWhenAbsent (const juce::File& file, const juce::String& text)
 {
     const auto utf8 = text.toStdString();
     return writeWhenAbsent (file, utf8.data(), utf8.size());
-}
-
-void runQuietly (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (process.start (command, 0))
-        process.waitForProcessToFinish (5000);
 }
 
 #if JUCE_WINDOWS
@@ -76,9 +71,47 @@ CFileTypeRegistrar& CFileTypeRegistrar::getDefault()
     return registrar;
 }
 
+// The updaters one after the other, each waited for up to 5 s. On a first start they took some
+// 40 ms before the window could show, and far more where the user's MIME folder is full.
+class CFreedesktopFileTypes::CUpdaters : public juce::Thread
+{
+public:
+    explicit CUpdaters (std::vector<juce::StringArray> commandsToRun)
+        : juce::Thread ("Desktop cache updaters"), commands (std::move (commandsToRun))
+    {
+    }
+    // Without waiting: the updater under way goes on to its end by itself.
+    ~CUpdaters() override { stopThread (-1); }
+
+    void run() override
+    {
+        for (const auto& command : commands)
+        {
+            juce::ChildProcess process;
+            if (! process.start (command, 0))
+                continue;
+            for (int waited = 0; process.isRunning() && waited < 5000; waited += 10)
+                if (threadShouldExit() || wait (10))
+                    return;
+        }
+    }
+
+private:
+    std::vector<juce::StringArray> commands;
+};
+
 CFreedesktopFileTypes::CFreedesktopFileTypes (juce::File dataHomeToUse, bool refreshDatabases)
     : dataHome (std::move (dataHomeToUse)), refresh (refreshDatabases)
 {
+}
+
+CFreedesktopFileTypes::~CFreedesktopFileTypes() = default;
+
+void CFreedesktopFileTypes::finishRegistration()
+{
+    if (updaters != nullptr)
+        updaters->waitForThreadToExit (-1);
+    updaters.reset();
 }
 
 juce::File CFreedesktopFileTypes::getMimePackageFile() const
@@ -167,8 +200,17 @@ void CFreedesktopFileTypes::registerFileTypes (const juce::File& programFile)
     if (! refresh)
         return;
 
+    std::vector<juce::StringArray> commands;
     if (wrotePackage)
-        runQuietly ({ "update-mime-database", dataHome.getChildFile ("mime").getFullPathName() });
+        commands.push_back ({ "update-mime-database", dataHome.getChildFile ("mime").getFullPathName() });
     if (wroteEntry)
-        runQuietly ({ "update-desktop-database", dataHome.getChildFile ("applications").getFullPathName() });
+        commands.push_back (
+            { "update-desktop-database", dataHome.getChildFile ("applications").getFullPathName() });
+    if (commands.empty())
+        return;
+
+    // One registration's updaters after the other's.
+    finishRegistration();
+    updaters = std::make_unique<CUpdaters> (std::move (commands));
+    updaters->startThread();
 }

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 // Tells the desktop that ".tevi" and ".tevl" files open with this program. Only ever adds what is
 // missing: anything the user or another program already put there stays as it is. Failures are
 // ignored; the program runs the same without the association.
@@ -12,6 +14,8 @@ class CFileTypeRegistrar
 public:
     virtual ~CFileTypeRegistrar() = default;
     virtual void registerFileTypes (const juce::File& programFile) = 0;
+    // Waits for what the registration left running.
+    virtual void finishRegistration() {}
 
     static CFileTypeRegistrar& getDefault();
 };
@@ -23,10 +27,15 @@ using ScopedFileTypeRegistrar = CService<CFileTypeRegistrar>::ScopedOverride;
 class CFreedesktopFileTypes : public CFileTypeRegistrar
 {
 public:
-    // refreshDatabases runs the desktop's cache updaters after writing the MIME package or the entry.
+    // refreshDatabases runs the desktop's cache updaters after writing the MIME package or the entry,
+    // on a thread of their own: the files are written when registerFileTypes returns, the caches
+    // follow.
     CFreedesktopFileTypes (juce::File dataHome, bool refreshDatabases);
+    ~CFreedesktopFileTypes() override;
 
     void registerFileTypes (const juce::File& programFile) override;
+    // Waits for the updaters, each until it ends or for 5 s at most, as the start once did.
+    void finishRegistration() override;
 
     juce::File getMimePackageFile() const;
     juce::File getDesktopEntryFile() const;
@@ -38,8 +47,11 @@ public:
     static juce::String quoteExecArgument (const juce::String& argument);
 
 private:
+    class CUpdaters;
+
     juce::File dataHome;
     bool refresh;
+    std::unique_ptr<CUpdaters> updaters;
 };
 
 // Records the program files it was asked to register, for tests.

@@ -16,10 +16,8 @@ CLED::CLED (const juce::String& name, int x, int y, const void* data, int size, 
             int doubledSize)
     : juce::Component (name), ownsImage (true)
 {
-    if (data != nullptr && size > 0)
-        image = juce::ImageCache::getFromMemory (data, size);
-    if (doubledData != nullptr && doubledSize > 0)
-        doubledImage = juce::ImageCache::getFromMemory (doubledData, doubledSize);
+    image = getEmbeddedPicture (data, size);
+    doubledImage = getEmbeddedPicture (doubledData, doubledSize);
     place (x, y);
 }
 

@@ -1,6 +1,7 @@
 #include "LcdFont.h"
 
 #include "CLCD.h"
+#include "SystemFonts.h"
 #include "report/Alerts.h"
 
 namespace
@@ -10,11 +11,12 @@ bool faceChosen = false;
 // An LCD line is as wide as 55 characters of Lucida Console at the LCD height.
 constexpr float lcdLineWidth = 378.0f;
 
-// Which faces the system has is only known after a scan of every font file, which takes longer
-// than everything else at start-up: it is left to the first line drawn, after the window is up.
+// Which faces the system has is only known once every font file has been read (systemfonts): the
+// face is chosen when the first line is drawn.
 void chooseFace()
 {
     faceChosen = true;
+    systemfonts::awaitScan();
     const juce::String preferred ("Lucida Console");
     const bool hasPreferred = juce::Font::findAllTypefaceNames().contains (preferred);
     *lcdFont = juce::Font (hasPreferred ? preferred : juce::Font::getDefaultMonospacedFontName(),

@@ -88,3 +88,32 @@ TEST (FreedesktopFileTypes, ExecArgumentsAreQuotedAndEscaped)
     for (const auto& c : cases)
         EXPECT_EQ (CFreedesktopFileTypes::quoteExecArgument (c.path), c.quoted) << c.path;
 }
+
+// The updaters run beside the program, and the caches they write are there once the registration
+// is finished; a second registration, with nothing left to write, starts none.
+TEST (FreedesktopFileTypes, DesktopCachesAreThereOnceTheRegistrationIsFinished)
+{
+    for (const auto* tool : { "update-mime-database", "update-desktop-database" })
+        if (juce::ChildProcess probe;
+            ! probe.start (juce::StringArray { "sh", "-c", juce::String ("command -v ") + tool }) ||
+            ! probe.waitForProcessToFinish (5000) || probe.getExitCode() != 0)
+            GTEST_SKIP() << tool << " is not installed";
+
+    CTempFolder temp;
+    CFreedesktopFileTypes types (temp.get(), true);
+    types.registerFileTypes (juce::File ("/opt/tev-varnok/tev-varnok"));
+    types.finishRegistration();
+
+    const auto mimeCache = temp.get().getChildFile ("mime").getChildFile ("mime.cache");
+    const auto desktopCache = temp.get().getChildFile ("applications").getChildFile ("mimeinfo.cache");
+    ASSERT_TRUE (mimeCache.existsAsFile());
+    ASSERT_TRUE (desktopCache.existsAsFile());
+    EXPECT_TRUE (desktopCache.loadFileAsString().contains ("application/x-tev-layout=tev-varnok.desktop"));
+
+    mimeCache.deleteFile();
+    desktopCache.deleteFile();
+    types.registerFileTypes (juce::File ("/opt/tev-varnok/tev-varnok"));
+    types.finishRegistration();
+    EXPECT_FALSE (mimeCache.exists());
+    EXPECT_FALSE (desktopCache.exists());
+}
