@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if JUCE_MAJOR_VERSION != 7
 #error "waitUntilDelivered relies on JUCE 7's dispatch of a single message"
@@ -197,7 +198,9 @@ bool CVirtualMidiBackend::waitUntilDelivered (int timeoutMs)
         }
 
         lock.unlock();
-        wakeAtDeadline.startTimer (juce::jmax (1, (int) std::ceil (remainingMs)));
+        // A wait without a deadline has more milliseconds left than a timer takes.
+        wakeAtDeadline.startTimer (
+            (int) juce::jlimit (1.0, (double) std::numeric_limits<int>::max(), std::ceil (remainingMs)));
         juce::dispatchNextMessageOnSystemQueue (false);
         lock.lock();
     }
