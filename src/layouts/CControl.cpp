@@ -34,7 +34,7 @@ juce::String CControl::nameOf (const CInstrument& instrument, const CParam& para
     return name;
 }
 
-bool CControl::bind()
+bool CControl::bind (CBoundNames* names)
 {
     const bool wasBound = parameter != nullptr;
     const auto target = findTarget (InstrumentID, ParamID);
@@ -53,7 +53,12 @@ bool CControl::bind()
         return false;
     }
 
-    name = nameOf (*instrument, *parameter);
+    if (names == nullptr)
+        name = nameOf (*instrument, *parameter);
+    else if (const auto known = names->find (parameter); known != names->end())
+        name = known->second;
+    else
+        name = names->emplace (parameter, nameOf (*instrument, *parameter)).first->second;
 
     // A range or style left from an earlier binding belongs to that definition; the file never
     // gives them, so loading it now would take them from this parameter.

@@ -3,6 +3,7 @@
 #include "instruments/CInstrument.h"
 
 #include <memory>
+#include <unordered_map>
 
 // Control numbers: control n is on page (n - 1) / 32 + 1, in row ((n - 1) / 8) mod 4 of that
 // page and in column (n - 1) mod 8.
@@ -50,8 +51,10 @@ public:
 
     // Finds the instrument and parameter in the program's instrument list and fills what the
     // layout left unset from the parameter. True when both were found. A control that was not
-    // bound takes its range and push style afresh, as loading its file would give them.
-    bool bind();
+    // bound takes its range and push style afresh, as loading its file would give them. Controls
+    // bound together may share their names, one per parameter, through names.
+    using CBoundNames = std::unordered_map<const CParam*, juce::String>;
+    bool bind (CBoundNames* names = nullptr);
     bool isBound() const { return instrument != nullptr && parameter != nullptr; }
 
     // What binding finds for these IDs in the program's instrument list: the instrument (null when

@@ -44,11 +44,13 @@ void CLayout::bindControls (CInstrumentsInUse* console, bool report)
     bool added = false;
     // Neighbours mostly play one instrument, which the console needs to hear of only once.
     const CInstrument* told = nullptr;
+    // A parameter placed on many controls (on every channel, say) gives them one name.
+    CControl::CBoundNames names;
 
     for (auto it = controls.rbegin(); it != controls.rend(); ++it)
     {
         auto& control = **it;
-        if (! control.bind())
+        if (! control.bind (&names))
             ++failures;
 
         if (control.instrument != nullptr && control.instrument != told && console != nullptr &&
