@@ -1,6 +1,7 @@
 #include "surface/TevTranslator.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -13,6 +14,21 @@ constexpr int identityPayloadLength = 8;
 
 constexpr int lcdColumns = 55;
 constexpr int lcdLowerLineOffset = 56;
+constexpr uint8_t lcdCommand = 0x30;
+constexpr int lcdCount = 4;
+
+constexpr uint8_t flagCommand = 0x21;
+constexpr uint8_t queryCommand = 0x00;
+constexpr uint8_t closingCommand = 0x63;
+
+constexpr int maxLed = 20;
+constexpr int ledVelocities[] = { 0x00, 0x01, 0x7F };
+
+// The surface has four ring styles; on/off is shown as a wrap.
+constexpr int ringModeCodes[] = { 0, 1, 2, 3, 2 };
+constexpr int firstRingController = 32;
+constexpr int ringCount = 32;
+constexpr int ringSwitchBit = 0x40;
 
 // Fills the payload from the bytes of a reply and clears the rest, so that a short reply never
 // shows bytes of an earlier one.
@@ -68,7 +84,93 @@ bool decodeSurfaceSysex (SurfaceEvent& event, const uint8_t* data, int remaining
     }
     return false;
 }
+bool decodeProgramSysex (SurfaceSend& send, const uint8_t* bytes, int length)
+{
+    // The header, the command and the closing F7; the encoders write nothing shorter.
+    if (length < surfaceHeaderLength + 2 || bytes[length - 1] != 0xF7 ||
+        std::memcmp (bytes, surfaceHeader, sizeof (surfaceHeader)) != 0)
+        return false;
+
+    const uint8_t command = bytes[surfaceHeaderLength];
+    const uint8_t* data = bytes + surfaceHeaderLength + 1;
+    const int count = length - surfaceHeaderLength - 2;
+
+    if (command >= lcdCommand && command < lcdCommand + lcdCount)
+    {
+        if (count < 1)
+            return false;
+        const int offset = data[0];
+        const int line = offset >= lcdLowerLineOffset ? 1 : 0;
+        const int column = offset - line * lcdLowerLineOffset;
+        if (column >= lcdColumns || column + count - 1 > lcdColumns)
+            return false;
+        send.kind = SurfaceSend::kindLcdText;
+        send.number = command - lcdCommand;
+        send.value = line;
+        send.mode = column;
+        send.text = data + 1;
+        send.textLength = count - 1;
+        return true;
+    }
+
+    if (command == flagCommand && count == 1 && data[0] <= 1)
+    {
+        send.kind = SurfaceSend::kindSurfaceFlag;
+        send.number = data[0];
+        return true;
+    }
+
+    if ((command == queryCommand || command == closingCommand) && count == 0)
+    {
+        send.kind = command == queryCommand ? SurfaceSend::kindSurfaceQuery : SurfaceSend::kindClosingMessage;
+        return true;
+    }
+    return false;
+}
 } // namespace
+
+bool TevTranslator::decodeProgramMessage (SurfaceSend& send, const uint8_t* bytes, int length)
+{
+    send = SurfaceSend();
+    if (bytes == nullptr || length < 1)
+        return false;
+
+    switch (bytes[0])
+    {
+        case 0x90:
+        {
+            if (length != 3 || bytes[1] > maxLed)
+                return false;
+            for (int state = 0; state < static_cast<int> (std::size (ledVelocities)); ++state)
+            {
+                if (ledVelocities[state] != bytes[2])
+                    continue;
+                send.kind = SurfaceSend::kindSwitchLed;
+                send.number = bytes[1];
+                send.value = state;
+                return true;
+            }
+            return false;
+        }
+
+        case 0xB0:
+            if (length != 3 || bytes[1] < firstRingController ||
+                bytes[1] >= firstRingController + ringCount || bytes[2] > 0x7F)
+                return false;
+            send.kind = SurfaceSend::kindKivoRing;
+            send.number = bytes[1] - firstRingController;
+            send.value = bytes[2] & 0x0F;
+            send.mode = (bytes[2] >> 4) & 3;
+            send.switchFlag = (bytes[2] & ringSwitchBit) != 0;
+            return true;
+
+        case 0xF0:
+            return decodeProgramSysex (send, bytes, length);
+
+        default:
+            return false;
+    }
+}
 
 bool TevTranslator::decodeSurfaceMessage (SurfaceEvent& event, const uint8_t* bytes, int length,
                                           uint8_t runningStatus)
@@ -129,8 +231,7 @@ bool TevTranslator::encodeSwitchLed (uint8_t* buffer, int& length, int led, int 
     if (buffer == nullptr || led < 0 || led > 20 || state < 0 || state > 2)
         return false;
 
-    static constexpr int velocities[] = { 0x00, 0x01, 0x7F };
-    length = buildNoteOn (buffer, 0, led, velocities[state]);
+    length = buildNoteOn (buffer, 0, led, ledVelocities[state]);
     return true;
 }
 
@@ -140,18 +241,16 @@ bool TevTranslator::encodeKivoRing (uint8_t* buffer, int& length, int ring, int 
     length = 0;
     if (buffer == nullptr)
         return false;
-    if (ring < 0 || ring > 31 || mode < 0 || mode > 4)
+    if (ring < 0 || ring >= ringCount || mode < 0 || mode > 4)
     {
         buffer[0] = 0;
         return false;
     }
 
-    // The surface has four ring styles; on/off is shown as a wrap.
-    static constexpr int modeCodes[] = { 0, 1, 2, 3, 2 };
-    int value = ((modeCodes[mode] & 3) * 16) | (position & 0x0F);
+    int value = ((ringModeCodes[mode] & 3) * 16) | (position & 0x0F);
     if (switchFlag)
-        value |= 0x40;
-    length = buildControlChange (buffer, 0, ring + 32, value);
+        value |= ringSwitchBit;
+    length = buildControlChange (buffer, 0, ring + firstRingController, value);
     return true;
 }
 
@@ -159,8 +258,8 @@ bool TevTranslator::encodeLcdText (uint8_t* buffer, int& length, int lcd, int li
                                    const char* text)
 {
     length = 0;
-    if (buffer == nullptr || text == nullptr || lcd < 0 || lcd > 3 || line < 0 || line > 1 || column < 0 ||
-        column >= lcdColumns)
+    if (buffer == nullptr || text == nullptr || lcd < 0 || lcd >= lcdCount || line < 0 || line > 1 ||
+        column < 0 || column >= lcdColumns)
         return false;
 
     // Offsets 55 and 111 exist on the surface but are never written: each line has 55 cells.
@@ -173,7 +272,7 @@ bool TevTranslator::encodeLcdText (uint8_t* buffer, int& length, int lcd, int li
         ++count;
     }
 
-    length = buildSurfaceSysex (buffer, static_cast<uint8_t> (0x30 + lcd), data, count + 1);
+    length = buildSurfaceSysex (buffer, static_cast<uint8_t> (lcdCommand + lcd), data, count + 1);
     return true;
 }
 
@@ -184,7 +283,7 @@ bool TevTranslator::encodeSurfaceFlag (uint8_t* buffer, int& length, int flag)
         return false;
 
     const uint8_t data = static_cast<uint8_t> (flag);
-    length = buildSurfaceSysex (buffer, 0x21, &data, 1);
+    length = buildSurfaceSysex (buffer, flagCommand, &data, 1);
     return true;
 }
 
@@ -193,7 +292,7 @@ bool TevTranslator::encodeSurfaceQuery (uint8_t* buffer, int& length)
     length = 0;
     if (buffer == nullptr)
         return false;
-    length = buildSurfaceSysex (buffer, 0x00, nullptr, 0);
+    length = buildSurfaceSysex (buffer, queryCommand, nullptr, 0);
     return true;
 }
 
@@ -202,7 +301,7 @@ bool TevTranslator::encodeClosingMessage (uint8_t* buffer, int& length)
     length = 0;
     if (buffer == nullptr)
         return false;
-    length = buildSurfaceSysex (buffer, 0x63, nullptr, 0);
+    length = buildSurfaceSysex (buffer, closingCommand, nullptr, 0);
     return true;
 }
 

@@ -27,6 +27,33 @@ struct SurfaceEvent
     uint8_t payload[payloadSize] = {};
 };
 
+// One message the program sends to the surface, decoded: what the encoders were asked for.
+struct SurfaceSend
+{
+    enum Kind : int32_t
+    {
+        kindNone = 0,
+        kindSwitchLed = 1,
+        kindKivoRing = 2,
+        kindLcdText = 3,
+        kindSurfaceFlag = 4,
+        kindSurfaceQuery = 5,
+        kindClosingMessage = 6
+    };
+
+    int32_t kind = kindNone;
+    // The LED, ring, LCD or flag number.
+    int32_t number = 0;
+    // The LED state 0..2, the ring position 0..15 or the LCD line 0..1.
+    int32_t value = 0;
+    // The ring's code 0..3 (on/off arrives as a wrap) or the LCD column.
+    int32_t mode = 0;
+    bool switchFlag = false;
+    // The LCD text, pointing into the decoded bytes.
+    const uint8_t* text = nullptr;
+    int32_t textLength = 0;
+};
+
 // The codec of everything that passes over the surface's two MIDI ports. It keeps no state, so
 // every operation may run on any thread; the console inherits it to call the encoders directly.
 class TevTranslator
@@ -44,6 +71,10 @@ public:
     // fills the number and the payload.
     static bool decodeSurfaceMessage (SurfaceEvent& event, const uint8_t* bytes, int length,
                                       uint8_t runningStatus);
+
+    // The inverse of the encoders below, for showing what was sent: true when the message is one
+    // they could have written. No byte at or beyond the length is read.
+    static bool decodeProgramMessage (SurfaceSend& send, const uint8_t* bytes, int length);
 
     // The encoders return false when an argument is out of range or the buffer (or text) is
     // null; the length is then 0 and, except for encodeKivoRing, which also zeroes the first
