@@ -4,6 +4,8 @@
 #include "PanelGeometry.h"
 #include "surface/TevTranslator.h"
 
+#include <iterator>
+
 namespace midimonitor
 {
 namespace
