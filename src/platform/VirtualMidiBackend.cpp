@@ -137,17 +137,26 @@ int CVirtualMidiBackend::addOutput (const juce::String& name)
     return addDevice (outputDevices, name);
 }
 
+int CVirtualMidiBackend::unlist (std::vector<CDevice>& devices, int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) devices.size()))
+        return -1;
+
+    const auto id = devices[(size_t) index].id;
+    devices.erase (devices.begin() + index);
+    return id;
+}
+
 bool CVirtualMidiBackend::removeInput (int index)
 {
     std::vector<std::shared_ptr<CMidiDeliveryGate>> closing;
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
-        if (! juce::isPositiveAndBelow (index, (int) inputDevices.size()))
-            return false;
+        const auto id = unlist (inputDevices, index);
 
-        const auto id = inputDevices[(size_t) index].id;
-        inputDevices.erase (inputDevices.begin() + index);
+        if (id < 0)
+            return false;
 
         // Deliveries enter a gate under this lock only for ports not removed, so once the gates
         // are closed below no handler call is in progress or to come.
@@ -174,11 +183,10 @@ bool CVirtualMidiBackend::removeOutput (int index)
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
-        if (! juce::isPositiveAndBelow (index, (int) outputDevices.size()))
-            return false;
+        const auto id = unlist (outputDevices, index);
 
-        const auto id = outputDevices[(size_t) index].id;
-        outputDevices.erase (outputDevices.begin() + index);
+        if (id < 0)
+            return false;
 
         for (auto* port : outputs)
             if (port->deviceId == id)

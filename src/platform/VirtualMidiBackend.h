@@ -102,6 +102,8 @@ private:
 
     static juce::StringArray namesOf (const std::vector<CDevice>& devices);
     static const CDevice* findDevice (const std::vector<CDevice>& devices, int id);
+    // Under the lock: takes the device at the index off its list and gives its id, or -1.
+    static int unlist (std::vector<CDevice>& devices, int index);
     int addDevice (std::vector<CDevice>& devices, const juce::String& name);
     bool renameDevice (std::vector<CDevice>& devices, int index, const juce::String& newName);
     void run();
