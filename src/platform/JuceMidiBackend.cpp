@@ -148,6 +148,54 @@ private:
 };
 } // namespace
 
+class CJuceMidiBackend::CPoller : private juce::Timer
+{
+public:
+    explicit CPoller (CJuceMidiBackend& owner) : backend (owner), last (owner.readLists())
+    {
+        startTimer (backend.pollIntervalMs);
+    }
+
+    ~CPoller() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        auto now = backend.readLists();
+
+        if (! haveDevicesChanged (last, now))
+            return;
+
+        last = std::move (now);
+        backend.notifyDevicesChanged();
+    }
+
+    CJuceMidiBackend& backend;
+    CMidiDeviceLists last;
+};
+
+CJuceMidiBackend::CJuceMidiBackend (int pollIntervalMsToUse) : pollIntervalMs (pollIntervalMsToUse) {}
+
+CJuceMidiBackend::~CJuceMidiBackend() = default;
+
+bool CJuceMidiBackend::haveDevicesChanged (const CMidiDeviceLists& before, const CMidiDeviceLists& after)
+{
+    return before.inputs != after.inputs || before.outputs != after.outputs;
+}
+
+void CJuceMidiBackend::listeningChanged (bool anyoneListening)
+{
+    if (anyoneListening)
+        poller = std::make_unique<CPoller> (*this);
+    else
+        poller.reset();
+}
+
+CMidiDeviceLists CJuceMidiBackend::readLists()
+{
+    return { getInputNames(), getOutputNames() };
+}
+
 juce::StringArray CJuceMidiBackend::getInputNames()
 {
     if (! prepareDeviceAccess())

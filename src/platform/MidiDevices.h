@@ -45,7 +45,22 @@ public:
 class CMidiDeviceLayer
 {
 public:
-    virtual ~CMidiDeviceLayer() = default;
+    // Told on the message thread after the input or output name lists have changed: a device came,
+    // went or was renamed. Changes in quick succession may be told once; the lists are read anew.
+    class CListener
+    {
+    public:
+        virtual ~CListener() = default;
+        virtual void midiDevicesChanged() = 0;
+    };
+
+    CMidiDeviceLayer();
+    virtual ~CMidiDeviceLayer();
+
+    // On the message thread. A listener removed before a change is told is not told it; one may
+    // remove itself or another from inside its call. Destroying the layer drops what is pending.
+    void addListener (CListener& listener);
+    void removeListener (CListener& listener);
 
     // Device names in the system's order; an index into these lists opens the device.
     virtual juce::StringArray getInputNames() = 0;
@@ -58,6 +73,22 @@ public:
 
     // The JUCE backend.
     static CMidiDeviceLayer& getDefault();
+
+protected:
+    // From any thread, once the lists have changed: posts one call to the message thread unless
+    // one is already pending.
+    void notifyDevicesChanged();
+
+    // On the message thread when the first listener comes or the last one goes, so that a backend
+    // watches the system only while someone listens.
+    virtual void listeningChanged (bool /*anyoneListening*/) {}
+
+private:
+    struct CNotifier;
+    std::shared_ptr<CNotifier> notifier;
+
+    CMidiDeviceLayer (const CMidiDeviceLayer&) = delete;
+    CMidiDeviceLayer& operator= (const CMidiDeviceLayer&) = delete;
 };
 
 // Lets an input port keep the promise of its stop(): deliveries pass through the gate, and close()

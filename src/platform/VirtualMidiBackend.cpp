@@ -20,8 +20,7 @@ class CVirtualMidiBackend::CInputPort : public CMidiInputPort
 public:
     CInputPort (CVirtualMidiBackend& owner, int device, const juce::String& deviceName,
                 CMidiInputHandler& handlerToUse, int serialNumber)
-        : backend (owner), deviceIndex (device), name (deviceName), handler (handlerToUse),
-          serial (serialNumber)
+        : backend (owner), deviceId (device), name (deviceName), handler (handlerToUse), serial (serialNumber)
     {
     }
 
@@ -32,33 +31,37 @@ public:
     }
 
     juce::String getName() const override { return name; }
-    void start() override { gate.open(); }
-    void stop() override { gate.close(); }
+    void start() override { backend.startInput (*this); }
+    void stop() override { gate->close(); }
 
     CVirtualMidiBackend& backend;
-    const int deviceIndex;
+    const int deviceId;
     const juce::String name;
     CMidiInputHandler& handler;
     const int serial;
-    CMidiDeliveryGate gate;
+    // Shared with a removal that closes it after letting go of the backend's lock, by when the
+    // port may be gone.
+    const std::shared_ptr<CMidiDeliveryGate> gate = std::make_shared<CMidiDeliveryGate>();
+    bool removed = false; // under the backend's lock
 };
 
 class CVirtualMidiBackend::COutputPort : public CMidiOutputPort
 {
 public:
-    COutputPort (CVirtualMidiBackend& owner, const juce::String& deviceName)
-        : backend (owner), name (deviceName)
+    COutputPort (CVirtualMidiBackend& owner, int device, const juce::String& deviceName)
+        : backend (owner), deviceId (device), name (deviceName)
     {
     }
 
     ~COutputPort() override { backend.closeOutput (*this); }
 
     juce::String getName() const override { return name; }
-    void sendMessageNow (const juce::MidiMessage& message) override { backend.recordSend (name, message); }
+    void sendMessageNow (const juce::MidiMessage& message) override { backend.recordSend (*this, message); }
 
-private:
     CVirtualMidiBackend& backend;
+    const int deviceId;
     const juce::String name;
+    bool removed = false; // under the backend's lock
 };
 
 CVirtualMidiBackend::CVirtualMidiBackend() : worker ([this] { run(); }) {}
@@ -75,40 +78,155 @@ CVirtualMidiBackend::~CVirtualMidiBackend()
     worker.join();
 }
 
+juce::StringArray CVirtualMidiBackend::namesOf (const std::vector<CDevice>& devices)
+{
+    juce::StringArray names;
+
+    for (const auto& device : devices)
+        names.add (device.name);
+
+    return names;
+}
+
+const CVirtualMidiBackend::CDevice* CVirtualMidiBackend::findDevice (const std::vector<CDevice>& devices,
+                                                                     int id)
+{
+    const auto found =
+        std::find_if (devices.begin(), devices.end(), [id] (const auto& device) { return device.id == id; });
+    return found == devices.end() ? nullptr : &*found;
+}
+
+int CVirtualMidiBackend::addDevice (std::vector<CDevice>& devices, const juce::String& name)
+{
+    int index = 0;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        devices.push_back ({ nextDeviceId++, name });
+        index = (int) devices.size() - 1;
+    }
+    notifyDevicesChanged();
+    return index;
+}
+
+bool CVirtualMidiBackend::renameDevice (std::vector<CDevice>& devices, int index, const juce::String& newName)
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (! juce::isPositiveAndBelow (index, (int) devices.size()))
+            return false;
+
+        auto& device = devices[(size_t) index];
+
+        if (device.name == newName)
+            return true;
+
+        device.name = newName;
+    }
+    notifyDevicesChanged();
+    return true;
+}
+
 int CVirtualMidiBackend::addInput (const juce::String& name)
 {
-    const std::lock_guard<std::mutex> lock (mutex);
-    inputNames.add (name);
-    return inputNames.size() - 1;
+    return addDevice (inputDevices, name);
 }
 
 int CVirtualMidiBackend::addOutput (const juce::String& name)
 {
-    const std::lock_guard<std::mutex> lock (mutex);
-    outputNames.add (name);
-    return outputNames.size() - 1;
+    return addDevice (outputDevices, name);
+}
+
+int CVirtualMidiBackend::unlist (std::vector<CDevice>& devices, int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) devices.size()))
+        return -1;
+
+    const auto id = devices[(size_t) index].id;
+    devices.erase (devices.begin() + index);
+    return id;
+}
+
+bool CVirtualMidiBackend::removeInput (int index)
+{
+    std::vector<std::shared_ptr<CMidiDeliveryGate>> closing;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        const auto id = unlist (inputDevices, index);
+
+        if (id < 0)
+            return false;
+
+        // Deliveries enter a gate under this lock only for ports not removed, so once the gates
+        // are closed below no handler call is in progress or to come.
+        for (auto* port : inputs)
+        {
+            if (port->deviceId == id)
+            {
+                port->removed = true;
+                closing.push_back (port->gate);
+            }
+        }
+    }
+
+    // Not under the lock: the handler being waited for may need it.
+    for (const auto& gate : closing)
+        gate->close();
+
+    notifyDevicesChanged();
+    return true;
+}
+
+bool CVirtualMidiBackend::removeOutput (int index)
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        const auto id = unlist (outputDevices, index);
+
+        if (id < 0)
+            return false;
+
+        for (auto* port : outputs)
+            if (port->deviceId == id)
+                port->removed = true;
+    }
+    notifyDevicesChanged();
+    return true;
+}
+
+bool CVirtualMidiBackend::renameInput (int index, const juce::String& newName)
+{
+    return renameDevice (inputDevices, index, newName);
+}
+
+bool CVirtualMidiBackend::renameOutput (int index, const juce::String& newName)
+{
+    return renameDevice (outputDevices, index, newName);
 }
 
 juce::StringArray CVirtualMidiBackend::getInputNames()
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    return inputNames;
+    return namesOf (inputDevices);
 }
 
 juce::StringArray CVirtualMidiBackend::getOutputNames()
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    return outputNames;
+    return namesOf (outputDevices);
 }
 
 std::unique_ptr<CMidiInputPort> CVirtualMidiBackend::openInput (int index, CMidiInputHandler& handler)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    if (! juce::isPositiveAndBelow (index, inputNames.size()))
+    if (! juce::isPositiveAndBelow (index, (int) inputDevices.size()))
         return nullptr;
 
-    auto port = std::make_unique<CInputPort> (*this, index, inputNames[index], handler, nextSerial++);
+    const auto& device = inputDevices[(size_t) index];
+    auto port = std::make_unique<CInputPort> (*this, device.id, device.name, handler, nextSerial++);
     inputs.push_back (port.get());
     return port;
 }
@@ -117,10 +235,11 @@ std::unique_ptr<CMidiOutputPort> CVirtualMidiBackend::openOutput (int index)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    if (! juce::isPositiveAndBelow (index, outputNames.size()))
+    if (! juce::isPositiveAndBelow (index, (int) outputDevices.size()))
         return nullptr;
 
-    auto port = std::make_unique<COutputPort> (*this, outputNames[index]);
+    const auto& device = outputDevices[(size_t) index];
+    auto port = std::make_unique<COutputPort> (*this, device.id, device.name);
     outputs.push_back (port.get());
     return port;
 }
@@ -129,11 +248,16 @@ bool CVirtualMidiBackend::inject (const juce::String& inputName, const juce::Mid
 {
     {
         const std::lock_guard<std::mutex> lock (mutex);
+        std::vector<int> ids;
 
-        if (! inputNames.contains (inputName))
+        for (const auto& device : inputDevices)
+            if (device.name == inputName)
+                ids.push_back (device.id);
+
+        if (ids.empty())
             return false;
 
-        queue.push_back ({ -1, inputName, message });
+        queue.push_back ({ std::move (ids), message });
     }
     injected.notify_all();
     return true;
@@ -144,10 +268,10 @@ bool CVirtualMidiBackend::inject (int inputIndex, const juce::MidiMessage& messa
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
-        if (! juce::isPositiveAndBelow (inputIndex, inputNames.size()))
+        if (! juce::isPositiveAndBelow (inputIndex, (int) inputDevices.size()))
             return false;
 
-        queue.push_back ({ inputIndex, inputNames[inputIndex], message });
+        queue.push_back ({ { inputDevices[(size_t) inputIndex].id }, message });
     }
     injected.notify_all();
     return true;
@@ -237,25 +361,43 @@ void CVirtualMidiBackend::setSendObserver (CSendObserver observer)
     sendObserver = std::move (observer);
 }
 
+int CVirtualMidiBackend::getDroppedSendCount() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return droppedSends;
+}
+
 int CVirtualMidiBackend::getOpenInputCount (const juce::String& name) const
 {
     const std::lock_guard<std::mutex> lock (mutex);
     return (int) std::count_if (inputs.begin(), inputs.end(),
-                                [&] (auto* port) { return port->name == name; });
+                                [&] (auto* port)
+                                {
+                                    const auto* device = findDevice (inputDevices, port->deviceId);
+                                    return device != nullptr && device->name == name;
+                                });
 }
 
 int CVirtualMidiBackend::getStartedInputCount (const juce::String& name) const
 {
     const std::lock_guard<std::mutex> lock (mutex);
     return (int) std::count_if (inputs.begin(), inputs.end(),
-                                [&] (auto* port) { return port->name == name && port->gate.isOpen(); });
+                                [&] (auto* port)
+                                {
+                                    const auto* device = findDevice (inputDevices, port->deviceId);
+                                    return device != nullptr && device->name == name && port->gate->isOpen();
+                                });
 }
 
 int CVirtualMidiBackend::getOpenOutputCount (const juce::String& name) const
 {
     const std::lock_guard<std::mutex> lock (mutex);
     return (int) std::count_if (outputs.begin(), outputs.end(),
-                                [&] (auto* port) { return port->getName() == name; });
+                                [&] (auto* port)
+                                {
+                                    const auto* device = findDevice (outputDevices, port->deviceId);
+                                    return device != nullptr && device->name == name;
+                                });
 }
 
 void CVirtualMidiBackend::run()
@@ -287,20 +429,16 @@ void CVirtualMidiBackend::run()
 }
 
 // Called and returns with the lock held, but releases it while a handler runs so that the handler
-// may inject, send or open ports. A port is entered only while it is still registered, and its
-// destructor closes its gate before unregistering, so a port is never touched after it is gone.
+// may inject, send or open ports. A port is entered only while it is still registered and its device
+// present, and its destructor or its device's removal closes its gate, so a port is never touched
+// after it is gone or removed.
 void CVirtualMidiBackend::deliver (const CInjection& injection, std::unique_lock<std::mutex>& lock)
 {
-    const auto isTarget = [&] (const CInputPort* port)
-    {
-        return injection.deviceIndex < 0 ? port->name == injection.inputName
-                                         : port->deviceIndex == injection.deviceIndex;
-    };
-
+    const auto& ids = injection.deviceIds;
     std::vector<int> targets;
 
     for (const auto* port : inputs)
-        if (isTarget (port))
+        if (std::find (ids.begin(), ids.end(), port->deviceId) != ids.end())
             targets.push_back (port->serial);
 
     bool reached = false;
@@ -309,22 +447,33 @@ void CVirtualMidiBackend::deliver (const CInjection& injection, std::unique_lock
         const auto found =
             std::find_if (inputs.begin(), inputs.end(), [&] (auto* port) { return port->serial == serial; });
 
-        if (found == inputs.end())
+        if (found == inputs.end() || (*found)->removed)
             continue;
 
         auto& port = **found;
+        // Held for the leave(): a handler that destroys its own port does not wait for itself.
+        const auto gate = port.gate;
 
-        if (! port.gate.enter())
+        if (! gate->enter())
             continue;
 
         reached = true;
         lock.unlock();
         port.handler.handleIncomingMidiMessage (port, injection.message);
-        port.gate.leave();
+        gate->leave();
         lock.lock();
     }
     if (! reached)
         undelivered.push_back (injection.message);
+}
+
+void CVirtualMidiBackend::startInput (CInputPort& port)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    // A removed device's port stays dead.
+    if (! port.removed)
+        port.gate->open();
 }
 
 void CVirtualMidiBackend::closeInput (const CInputPort& port)
@@ -339,15 +488,23 @@ void CVirtualMidiBackend::closeOutput (const COutputPort& port)
     outputs.erase (std::remove (outputs.begin(), outputs.end(), &port), outputs.end());
 }
 
-void CVirtualMidiBackend::recordSend (const juce::String& outputName, const juce::MidiMessage& message)
+void CVirtualMidiBackend::recordSend (const COutputPort& port, const juce::MidiMessage& message)
 {
     CSendObserver observer;
     CSentMessage record;
 
     {
         const std::lock_guard<std::mutex> lock (mutex);
+        const auto* device = port.removed ? nullptr : findDevice (outputDevices, port.deviceId);
+
+        if (device == nullptr)
+        {
+            ++droppedSends;
+            return;
+        }
+
         // Stamped under the lock so that the record's times never decrease.
-        record = { outputName, message, juce::Time::getMillisecondCounterHiRes() };
+        record = { device->name, message, juce::Time::getMillisecondCounterHiRes() };
         sent.push_back (record);
         observer = sendObserver;
     }

@@ -13,6 +13,14 @@
 // input is injected and delivered from a worker thread of the backend's own, the way a system MIDI
 // thread would deliver it. Every member may be called from any thread. The backend must outlive every
 // port it opened.
+//
+// Devices come and go as on a real system: adding, removing or renaming one tells the layer's
+// listeners, and the indexes of the devices after a removed one shift down. A port of a removed
+// device stays safe to use and to destroy, but is dead for good: an input's handler is not called
+// once removeInput() has returned (bar the call that removes it, if a handler does), and start()
+// does nothing; an output's sends are dropped unrecorded and only counted. A renamed device's open
+// ports keep the names they were opened with, as a system port does, while sends are recorded under
+// the device's name of the moment.
 class CVirtualMidiBackend : public CMidiDeviceLayer
 {
 public:
@@ -33,6 +41,12 @@ public:
     // Names need not be unique. Each returns the new device's index.
     int addInput (const juce::String& name);
     int addOutput (const juce::String& name);
+
+    // False when there is no device at that index.
+    bool removeInput (int index);
+    bool removeOutput (int index);
+    bool renameInput (int index, const juce::String& newName);
+    bool renameOutput (int index, const juce::String& newName);
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
@@ -56,9 +70,12 @@ public:
     int getUndeliveredCount() const;
 
     std::vector<CSentMessage> getSentMessages() const;
+    // Sends on ports whose device was removed meanwhile.
+    int getDroppedSendCount() const;
     void clearSentMessages();
     void setSendObserver (CSendObserver observer);
 
+    // Ports of present devices, by the devices' names of the moment.
     int getOpenInputCount (const juce::String& name) const;
     int getStartedInputCount (const juce::String& name) const;
     int getOpenOutputCount (const juce::String& name) const;
@@ -70,22 +87,36 @@ private:
     class CInputPort;
     class COutputPort;
 
+    // A device keeps its id while it is listed; ports find it by that, never by index or address.
+    struct CDevice
+    {
+        int id;
+        juce::String name;
+    };
+
     struct CInjection
     {
-        int deviceIndex; // -1: every device named inputName
-        juce::String inputName;
+        std::vector<int> deviceIds;
         juce::MidiMessage message;
     };
 
+    static juce::StringArray namesOf (const std::vector<CDevice>& devices);
+    static const CDevice* findDevice (const std::vector<CDevice>& devices, int id);
+    // Under the lock: takes the device at the index off its list and gives its id, or -1.
+    static int unlist (std::vector<CDevice>& devices, int index);
+    int addDevice (std::vector<CDevice>& devices, const juce::String& name);
+    bool renameDevice (std::vector<CDevice>& devices, int index, const juce::String& newName);
     void run();
     void deliver (const CInjection& injection, std::unique_lock<std::mutex>& lock);
+    void startInput (CInputPort& port);
     void closeInput (const CInputPort& port);
     void closeOutput (const COutputPort& port);
-    void recordSend (const juce::String& outputName, const juce::MidiMessage& message);
+    void recordSend (const COutputPort& port, const juce::MidiMessage& message);
 
     mutable std::mutex mutex;
     std::condition_variable injected, settled;
-    juce::StringArray inputNames, outputNames;
+    std::vector<CDevice> inputDevices, outputDevices;
+    int nextDeviceId = 0;
     std::vector<CInputPort*> inputs;
     std::vector<COutputPort*> outputs;
     int nextSerial = 0;
@@ -95,6 +126,7 @@ private:
     std::vector<juce::MidiMessage> undelivered;
     bool quitting = false;
     std::vector<CSentMessage> sent;
+    int droppedSends = 0;
     CSendObserver sendObserver;
     std::thread worker;
 };

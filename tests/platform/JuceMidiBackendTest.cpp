@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 class CIgnoringHandler : public CMidiInputHandler
@@ -70,4 +73,69 @@ TEST (JuceMidiBackend, OpensOnlyListedDevicesAndNothingWithoutASequencer)
         ASSERT_NE (nullptr, port);
         EXPECT_EQ (outputs[0], port->getName());
     }
+}
+
+TEST (JuceMidiBackend, APollTellsOfAnyChangeInEitherListTheIndexesOrTheNames)
+{
+    struct CCase
+    {
+        const char* name;
+        CMidiDeviceLists before, after;
+        bool changed;
+    };
+
+    const std::vector<CCase> cases {
+        { "nothing, then nothing", {}, {}, false },
+        { "the same", { { "A", "B" }, { "X" } }, { { "A", "B" }, { "X" } }, false },
+        { "an input came", { { "A" }, {} }, { { "A", "B" }, {} }, true },
+        { "an output went", { {}, { "X", "Y" } }, { {}, { "X" } }, true },
+        { "reordered: the indexes moved", { { "A", "B" }, {} }, { { "B", "A" }, {} }, true },
+        { "renamed in case only", { { "Keys" }, {} }, { { "keys" }, {} }, true },
+        { "a second of one name", { { "Twin" }, {} }, { { "Twin", "Twin" }, {} }, true },
+        { "moved from inputs to outputs", { { "A" }, {} }, { {}, { "A" } }, true },
+        { "one went as another came in its place", { { "A", "B" }, {} }, { { "A", "C" }, {} }, true },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        EXPECT_EQ (testCase.changed, CJuceMidiBackend::haveDevicesChanged (testCase.before, testCase.after));
+        EXPECT_EQ (testCase.changed, CJuceMidiBackend::haveDevicesChanged (testCase.after, testCase.before));
+    }
+}
+
+TEST (JuceMidiBackend, PollsOnlyWhileSomeoneListensAndToldNothingWhileNothingChanges)
+{
+    struct CListener : CMidiDeviceLayer::CListener
+    {
+        void midiDevicesChanged() override { ++calls; }
+        int calls = 0;
+    } first, second;
+
+    auto backend = std::make_unique<CJuceMidiBackend> (5);
+    EXPECT_FALSE (backend->isPolling());
+    backend->addListener (first);
+    backend->addListener (second);
+    EXPECT_TRUE (backend->isPolling());
+    backend->removeListener (first);
+    EXPECT_TRUE (backend->isPolling());
+
+    // Many polls of lists that stay as they were (always so on a machine without a sequencer).
+    const CMidiDeviceLists before { backend->getInputNames(), backend->getOutputNames() };
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    const CMidiDeviceLists after { backend->getInputNames(), backend->getOutputNames() };
+
+    if (! CJuceMidiBackend::haveDevicesChanged (before, after))
+    {
+        EXPECT_EQ (0, second.calls);
+    }
+
+    backend->removeListener (second);
+    EXPECT_FALSE (backend->isPolling());
+
+    // Destroyed while polling, with a listener still registered.
+    backend->addListener (first);
+    backend.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (0, first.calls);
 }
