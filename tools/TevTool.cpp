@@ -288,8 +288,6 @@ bool check (const Options& options, std::ostream& out)
     juce::Array<juce::File> files;
     for (const auto& path : options.positional)
         files.add (absoluteFile (path));
-    // Before any console file is loaded: loading one replaces the list by the instruments of the
-    // folder it names, and the layouts named here are bound to those of DIR.
     const auto findings = strict ? findFindings (files, list) : CFindings();
 
     for (const auto& file : files)
@@ -301,6 +299,10 @@ bool check (const Options& options, std::ostream& out)
         }
         else if (isConsoleFile (file))
         {
+            // With a list of its own: loading it replaces the program's list by the instruments of
+            // the folder it names, and the layouts named after it are still bound to those of DIR.
+            CInstrumentList consoleList;
+            ScopedInstrumentList consoleListOverride (consoleList);
             // On a virtual backend that offers no devices: every port it names is reported.
             CConsole console;
             console.surfacePauseMs = 0;

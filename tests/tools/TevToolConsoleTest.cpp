@@ -212,3 +212,27 @@ TEST (TevToolSimulate, SendLinesOfAnyLengthAndSpacingAreReadWhole)
         EXPECT_TRUE (refused.errors.contains (juce::String ("not a hex byte: ") + bad)) << refused.errors;
     }
 }
+
+// A console file that names a folder of its own does not change what the layouts after it on the
+// command line are bound against: the instruments of DIR.
+TEST (TevToolCheckConsole, LayoutsAfterAConsoleFileAreStillBoundToTheInstrumentsGiven)
+{
+    CTempFolder temp;
+    const auto elsewhere = temp.child ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto consoleFile = temp.child ("main_console.tevc");
+    consoleFile.replaceWithText ("<Console><InstrumentsDirectory>" + elsewhere.getFullPathName() +
+                                     "</InstrumentsDirectory></Console>",
+                                 false, false, "\n");
+    int status = -1;
+    const auto lines =
+        runLines ({ "check", "--strings",
+                    juce::File (TEV_SOURCE_DIR).getChildFile ("resources/local.tevs").getFullPathName(),
+                    "--instruments", shipped.getFullPathName(), consoleFile.getFullPathName(),
+                    exampleLayout.getFullPathName() },
+                  status);
+    EXPECT_EQ (status, 0) << lines.joinIntoString ("\n");
+    ASSERT_EQ (lines.size(), 2) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[0].startsWith ("ok " + consoleFile.getFullPathName())) << lines[0];
+    EXPECT_TRUE (lines[1].startsWith ("ok " + exampleLayout.getFullPathName())) << lines[1];
+}
