@@ -511,7 +511,7 @@ int main (int argc, char* argv[])
     if (runs ("messages"))
         benchMessageBuilding (list);
     if (runs ("layouts") || runs ("profile-layouts"))
-        benchLayoutLoading (argc >= 2 && std::strcmp (argv[1], "profile-layouts") == 0);
+        benchLayoutLoading (argc >= 2 && runs ("profile-layouts"));
     if (runs ("definitions"))
         benchInstrumentList();
     if (runs ("turns"))

@@ -114,31 +114,6 @@ size_t textLength (const char* bytes, size_t size)
     return end != nullptr ? (size_t) (end - bytes) : size;
 }
 
-size_t firstInvalidByte (const char* text, size_t size)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    size_t at = 0;
-    while (at < size)
-    {
-        // Eight bytes of ASCII at a time, the common case.
-        if (at + 8 <= size)
-        {
-            uint64_t word;
-            std::memcpy (&word, bytes + at, 8);
-            if ((word & 0x8080808080808080ull) == 0)
-            {
-                at += 8;
-                continue;
-            }
-        }
-        const auto length = sequenceAt (bytes, size, at);
-        if (length == 0)
-            return at;
-        at += length;
-    }
-    return size;
-}
-
 namespace
 {
 // The offset of the first byte at or after `at` that the scan must look at (a null byte, a byte of

@@ -11,9 +11,6 @@ namespace xmlread
 // Up to the first null byte, which ends a text.
 size_t textLength (const char* bytes, size_t size);
 
-// The offset of the first byte that begins no valid UTF-8 sequence, or size when there is none.
-size_t firstInvalidByte (const char* bytes, size_t size);
-
 // What must be known of a document's bytes before a parser overwrites them, found in one pass.
 struct CTextFacts
 {

@@ -15,12 +15,11 @@ namespace xmlread
 {
 juce::String decodeText (const char* bytes, size_t size)
 {
-    size = textLength (bytes, size);
-    const auto invalid = firstInvalidByte (bytes, size);
-    if (invalid == size)
-        return juce::String::fromUTF8 (bytes, (int) size);
+    const auto facts = scanText (bytes, size);
+    if (facts.invalid == facts.length)
+        return juce::String::fromUTF8 (bytes, (int) facts.length);
     std::string text;
-    appendAsUtf8 (text, bytes, size, invalid);
+    appendAsUtf8 (text, bytes, facts.length, facts.invalid);
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
