@@ -2,6 +2,7 @@
 
 #include "CConsole.h"
 #include "PanelGeometry.h"
+#include "instruments/CInstrumentList.h"
 #include "surface/TevTranslator.h"
 
 #include <iterator>
@@ -137,6 +138,21 @@ juce::String describeOutgoing (const uint8_t* bytes, int length)
     }
 }
 } // namespace
+
+ParameterNamer namesFromInstrumentList()
+{
+    return [] (int32_t instrumentIndex, int32_t parameterIndex, juce::String& deviceName,
+               juce::String& functionName)
+    {
+        const auto* instrument = getInstrumentList().getInstrument (instrumentIndex);
+        const auto* parameter = instrument != nullptr ? instrument->getParam (parameterIndex) : nullptr;
+        if (parameter == nullptr)
+            return false;
+        deviceName = instrument->getDisplayName();
+        functionName = parameter->FunctionName;
+        return true;
+    };
+}
 
 juce::String formatHex (const MidiMonitorRecord& record)
 {

@@ -12,6 +12,10 @@ namespace midimonitor
 using ParameterNamer = std::function<bool (int32_t instrument, int32_t parameter, juce::String& deviceName,
                                            juce::String& functionName)>;
 
+// Names from the program's instrument list: an instrument's display name and a parameter's
+// function name.
+ParameterNamer namesFromInstrumentList();
+
 // The kept bytes in upper-case hex; a message longer than what was kept says its full length.
 juce::String formatHex (const MidiMonitorRecord& record);
 

@@ -1,5 +1,7 @@
 #include "CInstrument.h"
 
+#include "platform/MidiMonitorLog.h"
+
 namespace
 {
 template <typename T>
@@ -19,6 +21,8 @@ CInstrument::CInstrument (const CInstrument& source)
         setMidiInput (source.midiInputIndex);
     if (source.midiOutputIndex >= 0)
         setMidiOutput (source.midiOutputIndex);
+    midiInputChoice = source.midiInputChoice;
+    midiOutputChoice = source.midiOutputChoice;
 
     masks = source.masks;
     valueTexts = source.valueTexts;
@@ -44,24 +48,98 @@ CInstrument::~CInstrument()
     midiOutput.reset();
 }
 
+bool CInstrument::openInputAt (int deviceIndex)
+{
+    auto port = getMidiDevices().openInput (deviceIndex, *this);
+    if (port == nullptr)
+        return false;
+    midiInput = std::move (port);
+    midiInputIndex = deviceIndex;
+    return true;
+}
+
+bool CInstrument::openOutputAt (int deviceIndex)
+{
+    auto port = getMidiDevices().openOutput (deviceIndex);
+    if (port == nullptr)
+        return false;
+    midiOutput = std::move (port);
+    midiOutputIndex = deviceIndex;
+    monitorOutputPort = getMidiMonitor().internPort (midiOutput->getName());
+    return true;
+}
+
 bool CInstrument::setMidiInput (int deviceIndex)
 {
-    if (auto port = getMidiDevices().openInput (deviceIndex, *this))
-    {
-        midiInput = std::move (port);
-        midiInputIndex = deviceIndex;
-    }
+    if (openInputAt (deviceIndex))
+        midiInputChoice = CDeviceChoice::at (getMidiDevices().getInputNames(), deviceIndex);
     return midiInput != nullptr;
 }
 
 bool CInstrument::setMidiOutput (int deviceIndex)
 {
-    if (auto port = getMidiDevices().openOutput (deviceIndex))
-    {
-        midiOutput = std::move (port);
-        midiOutputIndex = deviceIndex;
-    }
+    if (openOutputAt (deviceIndex))
+        midiOutputChoice = CDeviceChoice::at (getMidiDevices().getOutputNames(), deviceIndex);
     return midiOutput != nullptr;
+}
+
+bool CInstrument::chooseMidiInput (const CDeviceChoice& choice)
+{
+    midiInputChoice = choice;
+    midiInput.reset();
+    midiInputIndex = -1;
+    return openInputAt (choice.indexIn (getMidiDevices().getInputNames()));
+}
+
+bool CInstrument::chooseMidiOutput (const CDeviceChoice& choice)
+{
+    midiOutputChoice = choice;
+    midiOutput.reset();
+    midiOutputIndex = -1;
+    return openOutputAt (choice.indexIn (getMidiDevices().getOutputNames()));
+}
+
+bool CInstrument::followDevices()
+{
+    auto& devices = getMidiDevices();
+    bool changed = false;
+
+    if (midiInputChoice.isSet())
+    {
+        const auto plan = CPortPlan::make (midiInputChoice,
+                                           midiInput != nullptr ? midiInput->getDeviceId() : juce::String(),
+                                           devices.getInputNames(), devices.getInputIds());
+        midiInputChoice = plan.choice;
+        if (plan.action == CPortPlan::keep)
+            midiInputIndex = midiInput != nullptr ? plan.index : -1;
+        else
+        {
+            midiInput.reset();
+            midiInputIndex = -1;
+            if (plan.action != CPortPlan::close)
+                openInputAt (plan.index);
+            changed = true;
+        }
+    }
+
+    if (midiOutputChoice.isSet())
+    {
+        const auto plan = CPortPlan::make (midiOutputChoice,
+                                           midiOutput != nullptr ? midiOutput->getDeviceId() : juce::String(),
+                                           devices.getOutputNames(), devices.getOutputIds());
+        midiOutputChoice = plan.choice;
+        if (plan.action == CPortPlan::keep)
+            midiOutputIndex = midiOutput != nullptr ? plan.index : -1;
+        else
+        {
+            midiOutput.reset();
+            midiOutputIndex = -1;
+            if (plan.action != CPortPlan::close)
+                openOutputAt (plan.index);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 const CParam* CInstrument::getParam (int index) const

@@ -4,6 +4,7 @@
 #include "CMask.h"
 #include "CParam.h"
 #include "TextIndex.h"
+#include "platform/DeviceChoice.h"
 #include "platform/MidiDevices.h"
 
 #include <memory>
@@ -28,13 +29,26 @@ public:
     // ManufacturerName-DeviceName: the name the instrument list sorts by.
     juce::String getDisplayName() const { return ManufacturerName + "-" + DeviceName; }
 
-    // The input is held open, never started: nothing received has any effect.
+    // The input is held open, never started: nothing received has any effect. Opening by index
+    // chooses that device; when it cannot be opened the previous port and choice stay.
     bool setMidiInput (int deviceIndex);
     bool setMidiOutput (int deviceIndex);
+    // Chooses a device whether or not it is there now: it is opened when it can be, and again
+    // whenever it comes back (followDevices). True when it is open.
+    bool chooseMidiInput (const CDeviceChoice& choice);
+    bool chooseMidiOutput (const CDeviceChoice& choice);
+    const CDeviceChoice& getMidiInputChoice() const { return midiInputChoice; }
+    const CDeviceChoice& getMidiOutputChoice() const { return midiOutputChoice; }
+    // After the system's device lists changed: closes a port whose device went and opens one whose
+    // chosen device came. True when a port was opened or closed.
+    bool followDevices();
     CMidiOutputPort* getMidiOutput() const { return midiOutput.get(); }
     CMidiInputPort* getMidiInput() const { return midiInput.get(); }
+    // Where the open ports' devices stand in the device lists; -1 while none is open.
     int getMidiInputIndex() const { return midiInputIndex; }
     int getMidiOutputIndex() const { return midiOutputIndex; }
+    // The output's name in the MIDI monitor's port table.
+    int getMonitorOutputPort() const { return monitorOutputPort; }
 
     // Lookups by key: first match, exact case; -1 when absent.
     int findParam (const juce::String& paramID) const;
@@ -66,8 +80,13 @@ private:
     // stale.
     juce::StringArray ParamIDs;
     CTextIndex paramIndex;
+    bool openInputAt (int deviceIndex);
+    bool openOutputAt (int deviceIndex);
+
+    CDeviceChoice midiInputChoice, midiOutputChoice;
     int midiInputIndex = -1;
     int midiOutputIndex = -1;
+    int monitorOutputPort = -1;
     std::unique_ptr<CMidiInputPort> midiInput;
     std::unique_ptr<CMidiOutputPort> midiOutput;
 };

@@ -1,5 +1,8 @@
 #include "ControlMessage.h"
 
+#include "instruments/CInstrumentList.h"
+#include "platform/MidiMonitorLog.h"
+
 std::optional<std::vector<juce::uint8>> buildControlMessage (const CControl& control, int switchStyle,
                                                              int switchState, bool suppressRelease,
                                                              const CLayout* layout)
@@ -34,7 +37,16 @@ void sendParameterMessage (const CControl& control, int switchStyle, int switchS
     if (! control.isBound() || control.instrument->getMidiOutput() == nullptr)
         return;
 
-    if (const auto bytes = buildControlMessage (control, switchStyle, switchState, suppressRelease, layout))
-        control.instrument->getMidiOutput()->sendMessageNow (
-            juce::MidiMessage (bytes->data(), (int) bytes->size(), 0.0));
+    const auto bytes = buildControlMessage (control, switchStyle, switchState, suppressRelease, layout);
+    if (! bytes)
+        return;
+
+    auto& monitor = getMidiMonitor();
+    if (monitor.isEnabled())
+        monitor.recordInstrument (control.instrument->getMonitorOutputPort(), bytes->data(),
+                                  (int) bytes->size(), getInstrumentList().indexOf (control.instrument),
+                                  (int32_t) (control.parameter - control.instrument->params.data()),
+                                  control.Value);
+    control.instrument->getMidiOutput()->sendMessageNow (
+        juce::MidiMessage (bytes->data(), (int) bytes->size(), 0.0));
 }

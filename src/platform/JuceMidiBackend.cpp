@@ -39,6 +39,16 @@ juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
     return names;
 }
 
+juce::StringArray idsOf (const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    juce::StringArray ids;
+
+    for (const auto& device : devices)
+        ids.add (device.identifier);
+
+    return ids;
+}
+
 // Delivers from a thread of its own rather than from JUCE's MIDI thread: on Linux that thread calls
 // back holding a lock that opening or closing any port on the message thread also takes, so a handler
 // waiting for the message thread there would deadlock. JUCE's stop() does not wait for a callback in
@@ -70,6 +80,7 @@ public:
     }
 
     juce::String getName() const override { return input->getName(); }
+    juce::String getDeviceId() const override { return input->getIdentifier(); }
 
     void start() override
     {
@@ -141,6 +152,7 @@ public:
     }
 
     juce::String getName() const override { return output->getName(); }
+    juce::String getDeviceId() const override { return output->getIdentifier(); }
     void sendMessageNow (const juce::MidiMessage& message) override { output->sendMessageNow (message); }
 
 private:
@@ -180,7 +192,8 @@ CJuceMidiBackend::~CJuceMidiBackend() = default;
 
 bool CJuceMidiBackend::haveDevicesChanged (const CMidiDeviceLists& before, const CMidiDeviceLists& after)
 {
-    return before.inputs != after.inputs || before.outputs != after.outputs;
+    return before.inputs != after.inputs || before.outputs != after.outputs ||
+           before.inputIds != after.inputIds || before.outputIds != after.outputIds;
 }
 
 void CJuceMidiBackend::listeningChanged (bool anyoneListening)
@@ -193,7 +206,12 @@ void CJuceMidiBackend::listeningChanged (bool anyoneListening)
 
 CMidiDeviceLists CJuceMidiBackend::readLists()
 {
-    return { getInputNames(), getOutputNames() };
+    if (! prepareDeviceAccess())
+        return {};
+
+    const auto inputs = juce::MidiInput::getAvailableDevices();
+    const auto outputs = juce::MidiOutput::getAvailableDevices();
+    return { namesOf (inputs), namesOf (outputs), idsOf (inputs), idsOf (outputs) };
 }
 
 juce::StringArray CJuceMidiBackend::getInputNames()
@@ -210,6 +228,22 @@ juce::StringArray CJuceMidiBackend::getOutputNames()
         return {};
 
     return namesOf (juce::MidiOutput::getAvailableDevices());
+}
+
+juce::StringArray CJuceMidiBackend::getInputIds()
+{
+    if (! prepareDeviceAccess())
+        return {};
+
+    return idsOf (juce::MidiInput::getAvailableDevices());
+}
+
+juce::StringArray CJuceMidiBackend::getOutputIds()
+{
+    if (! prepareDeviceAccess())
+        return {};
+
+    return idsOf (juce::MidiOutput::getAvailableDevices());
 }
 
 std::unique_ptr<CMidiInputPort> CJuceMidiBackend::openInput (int index, CMidiInputHandler& handler)

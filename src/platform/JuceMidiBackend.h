@@ -5,6 +5,8 @@
 struct CMidiDeviceLists
 {
     juce::StringArray inputs, outputs;
+    // A device unplugged and plugged back between two polls keeps its name but not its id.
+    juce::StringArray inputIds {}, outputIds {};
 };
 
 // The system's MIDI devices through JUCE. Call it from the message thread. On Linux the ALSA
@@ -22,6 +24,8 @@ public:
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
+    juce::StringArray getInputIds() override;
+    juce::StringArray getOutputIds() override;
     std::unique_ptr<CMidiInputPort> openInput (int index, CMidiInputHandler& handler) override;
     std::unique_ptr<CMidiOutputPort> openOutput (int index) override;
 

@@ -27,6 +27,8 @@ public:
     // Destroying a port stops it first; no callback runs once the destructor has returned.
     virtual ~CMidiInputPort() = default;
     virtual juce::String getName() const = 0;
+    // The system's lasting identity of the device, as the layer's id lists give it.
+    virtual juce::String getDeviceId() const = 0;
     virtual void start() = 0;
     // Once stop() has returned, no callback is running and none will start until start() again.
     virtual void stop() = 0;
@@ -37,6 +39,7 @@ class CMidiOutputPort
 public:
     virtual ~CMidiOutputPort() = default;
     virtual juce::String getName() const = 0;
+    virtual juce::String getDeviceId() const = 0;
     // Sent at once, never queued.
     virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
 };
@@ -65,6 +68,10 @@ public:
     // Device names in the system's order; an index into these lists opens the device.
     virtual juce::StringArray getInputNames() = 0;
     virtual juce::StringArray getOutputNames() = 0;
+    // Parallel to the name lists: what tells a device apart from another of the same name, and a
+    // device that went and came back from one that stayed.
+    virtual juce::StringArray getInputIds() = 0;
+    virtual juce::StringArray getOutputIds() = 0;
 
     // Null when the index is out of range or the device cannot be opened. An input is opened
     // stopped.

@@ -32,6 +32,12 @@ CMidiMonitorLog::CMidiMonitorLog (int capacityToUse)
 
 CMidiMonitorLog::~CMidiMonitorLog() = default;
 
+CMidiMonitorLog& CMidiMonitorLog::getDefault()
+{
+    static CMidiMonitorLog log;
+    return log;
+}
+
 void CMidiMonitorLog::enable()
 {
     originMs.store (juce::Time::getMillisecondCounterHiRes(), std::memory_order_relaxed);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Service.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -65,6 +67,9 @@ public:
 
     int getCapacity() const { return capacity; }
 
+    // The program's own, which the console's ports record into.
+    static CMidiMonitorLog& getDefault();
+
     // Starts the clock the records' times count from.
     void enable();
     void disable();
@@ -129,3 +134,9 @@ private:
     std::array<juce::String, maxPorts> portNames;
     std::atomic<int> portCount { 0 };
 };
+
+inline CMidiMonitorLog& getMidiMonitor()
+{
+    return CService<CMidiMonitorLog>::get();
+}
+using ScopedMidiMonitor = CService<CMidiMonitorLog>::ScopedOverride;

@@ -31,6 +31,7 @@ public:
     }
 
     juce::String getName() const override { return name; }
+    juce::String getDeviceId() const override { return idText (deviceId); }
     void start() override { backend.startInput (*this); }
     void stop() override { gate->close(); }
 
@@ -56,6 +57,7 @@ public:
     ~COutputPort() override { backend.closeOutput (*this); }
 
     juce::String getName() const override { return name; }
+    juce::String getDeviceId() const override { return idText (deviceId); }
     void sendMessageNow (const juce::MidiMessage& message) override { backend.recordSend (*this, message); }
 
     CVirtualMidiBackend& backend;
@@ -86,6 +88,16 @@ juce::StringArray CVirtualMidiBackend::namesOf (const std::vector<CDevice>& devi
         names.add (device.name);
 
     return names;
+}
+
+juce::StringArray CVirtualMidiBackend::idsOf (const std::vector<CDevice>& devices)
+{
+    juce::StringArray ids;
+
+    for (const auto& device : devices)
+        ids.add (idText (device.id));
+
+    return ids;
 }
 
 const CVirtualMidiBackend::CDevice* CVirtualMidiBackend::findDevice (const std::vector<CDevice>& devices,
@@ -216,6 +228,18 @@ juce::StringArray CVirtualMidiBackend::getOutputNames()
 {
     const std::lock_guard<std::mutex> lock (mutex);
     return namesOf (outputDevices);
+}
+
+juce::StringArray CVirtualMidiBackend::getInputIds()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return idsOf (inputDevices);
+}
+
+juce::StringArray CVirtualMidiBackend::getOutputIds()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return idsOf (outputDevices);
 }
 
 std::unique_ptr<CMidiInputPort> CVirtualMidiBackend::openInput (int index, CMidiInputHandler& handler)

@@ -50,6 +50,8 @@ public:
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
+    juce::StringArray getInputIds() override;
+    juce::StringArray getOutputIds() override;
     std::unique_ptr<CMidiInputPort> openInput (int index, CMidiInputHandler& handler) override;
     std::unique_ptr<CMidiOutputPort> openOutput (int index) override;
 
@@ -101,6 +103,8 @@ private:
     };
 
     static juce::StringArray namesOf (const std::vector<CDevice>& devices);
+    static juce::StringArray idsOf (const std::vector<CDevice>& devices);
+    static juce::String idText (int id) { return "virtual:" + juce::String (id); }
     static const CDevice* findDevice (const std::vector<CDevice>& devices, int id);
     // Under the lock: takes the device at the index off its list and gives its id, or -1.
     static int unlist (std::vector<CDevice>& devices, int index);

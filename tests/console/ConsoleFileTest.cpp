@@ -41,6 +41,8 @@ public:
 
     juce::StringArray getInputNames() override { return inner.getInputNames(); }
     juce::StringArray getOutputNames() override { return inner.getOutputNames(); }
+    juce::StringArray getInputIds() override { return inner.getInputIds(); }
+    juce::StringArray getOutputIds() override { return inner.getOutputIds(); }
     std::unique_ptr<CMidiInputPort> openInput (int index, CMidiInputHandler& handler) override
     {
         return getInputNames()[index] == "Broken" ? nullptr : inner.openInput (index, handler);

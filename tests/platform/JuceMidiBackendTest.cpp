@@ -43,6 +43,8 @@ TEST (JuceMidiBackend, OpensOnlyListedDevicesAndNothingWithoutASequencer)
     const auto outputs = backend.getOutputNames();
 
     EXPECT_EQ (nullptr, backend.openInput (-1, handler));
+    EXPECT_EQ (inputs.size(), backend.getInputIds().size());
+    EXPECT_EQ (outputs.size(), backend.getOutputIds().size());
     EXPECT_EQ (nullptr, backend.openInput (inputs.size(), handler));
     EXPECT_EQ (nullptr, backend.openOutput (-1));
     EXPECT_EQ (nullptr, backend.openOutput (outputs.size()));
@@ -63,6 +65,7 @@ TEST (JuceMidiBackend, OpensOnlyListedDevicesAndNothingWithoutASequencer)
         auto port = backend.openInput (0, handler);
         ASSERT_NE (nullptr, port);
         EXPECT_EQ (inputs[0], port->getName());
+        EXPECT_EQ (backend.getInputIds()[0], port->getDeviceId());
         port->start();
         port->stop();
     }
@@ -72,6 +75,7 @@ TEST (JuceMidiBackend, OpensOnlyListedDevicesAndNothingWithoutASequencer)
         auto port = backend.openOutput (0);
         ASSERT_NE (nullptr, port);
         EXPECT_EQ (outputs[0], port->getName());
+        EXPECT_EQ (backend.getOutputIds()[0], port->getDeviceId());
     }
 }
 
@@ -94,6 +98,14 @@ TEST (JuceMidiBackend, APollTellsOfAnyChangeInEitherListTheIndexesOrTheNames)
         { "a second of one name", { { "Twin" }, {} }, { { "Twin", "Twin" }, {} }, true },
         { "moved from inputs to outputs", { { "A" }, {} }, { {}, { "A" } }, true },
         { "one went as another came in its place", { { "A", "B" }, {} }, { { "A", "C" }, {} }, true },
+        { "unplugged and back between polls",
+          { { "A" }, {}, { "20:0" }, {} },
+          { { "A" }, {}, { "24:0" }, {} },
+          true },
+        { "same ids",
+          { { "A" }, { "X" }, { "20:0" }, { "20:0" } },
+          { { "A" }, { "X" }, { "20:0" }, { "20:0" } },
+          false },
     };
 
     for (const auto& testCase : cases)
