@@ -3,6 +3,7 @@
 #include "CConsoleListener.h"
 #include "CParameterSource.h"
 #include "layouts/CLayout.h"
+#include "platform/DeviceChoice.h"
 #include "platform/MidiDevices.h"
 #include "surface/TevTranslator.h"
 #include "widgets/CKivo.h"
@@ -26,7 +27,8 @@ class CConsole : public juce::Component,
                  public juce::DragAndDropContainer,
                  public juce::DragAndDropTarget,
                  public CWidgetHost,
-                 public CInstrumentsInUse
+                 public CInstrumentsInUse,
+                 private CMidiDeviceLayer::CListener
 {
 public:
     static constexpr int numKivos = 32, firstKivoId = 32, numSwitchSlots = 21, numLeds = 9, numLcdLines = 8;
@@ -116,8 +118,20 @@ public:
     // previous port then stays).
     bool openSurfaceInput (int deviceIndex);
     bool openSurfaceOutput (int deviceIndex);
+    // Where the open ports' devices stand in the device lists; -1 while a port waits or none is
+    // chosen.
     int getSurfaceInputIndex() const { return surfaceInIndex; }
     int getSurfaceOutputIndex() const { return surfaceOutIndex; }
+    // Chooses a surface device whether or not it is there now. It opens whenever it is listed, with
+    // the handshake and a refresh as at start; true when it is open now.
+    bool chooseSurfaceInput (const CDeviceChoice& choice);
+    bool chooseSurfaceOutput (const CDeviceChoice& choice);
+    const CDeviceChoice& getSurfaceInputChoice() const { return surfaceInChoice; }
+    const CDeviceChoice& getSurfaceOutputChoice() const { return surfaceOutChoice; }
+    // Both ports open and the surface has answered the identity query.
+    bool isSurfaceConnected() const;
+    // "Surface: connected", or what it waits for.
+    juce::String getSurfaceStatus() const;
 
     // Surface input: the MIDI thread hands each event to the message thread and waits for it.
     void handleIncomingMidiMessage (CMidiInputPort& source, const juce::MidiMessage& message) override;
@@ -261,9 +275,19 @@ private:
     bool isReady();
     void sendParameterMessage (const CKivo& kivo, bool suppressRelease);
     void closeSurfaceInput (bool finishHandedOver = false);
+    // Device lists changed: every chosen port follows its device (the instruments' too).
+    void midiDevicesChanged() override;
+    void surfaceLost();
+    void tellSurfaceStatus();
 
+    CMidiDeviceLayer* watchedDevices = nullptr;
+    CDeviceChoice surfaceInChoice, surfaceOutChoice;
     int surfaceInIndex = -1;
     int surfaceOutIndex = -1;
+    // The ports' names in the MIDI monitor's table; the input's is read on its MIDI thread, set
+    // before the port starts.
+    int surfaceInMonitorPort = -1;
+    int surfaceOutMonitorPort = -1;
     std::unique_ptr<CMidiInputPort> surfaceIn;
     std::unique_ptr<CMidiOutputPort> surfaceOut;
     juce::uint8 outBuffer[128] = {};

@@ -28,4 +28,6 @@ public:
     virtual void setSelectionFlags (bool canGroup, bool controlSelected) = 0;
     // A Kivo was clicked or dropped on while no layout is being edited: start editing one.
     virtual void ensureEditedLayout() = 0;
+    // The surface's ports came, went or answered: getSurfaceStatus() has changed.
+    virtual void surfaceStatusChanged() {}
 };

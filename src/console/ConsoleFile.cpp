@@ -57,6 +57,18 @@ void addTextElement (juce::XmlElement& parent, const juce::String& name, const j
             element->addTextElement (text);
 }
 
+// A chosen device is kept while it is away, so that the next start waits for it again.
+void addDeviceElement (juce::XmlElement& parent, const juce::String& name, const CDeviceChoice& choice)
+{
+    if (auto* element = parent.createNewChildElement (name))
+    {
+        if (choice.occurrence > 0)
+            element->setAttribute ("Occurrence", choice.occurrence + 1);
+        if (choice.name.isNotEmpty())
+            element->addTextElement (choice.name);
+    }
+}
+
 // A layout's controls run from 1 to the end of its last page; a view starting beyond that would
 // show nothing the navigation could ever reach.
 int lastControlOf (const CLayout& layout)
@@ -169,26 +181,45 @@ struct CConsoleReader
         showErrorAlert (code, what, path, xmlread::describeRecord (kind, name, document.lineOf (element)));
     }
 
+    // Ports that could not be opened, one line each, told in one alert at the end.
+    juce::StringArray missingPorts;
+
+    static CDeviceChoice choiceOf (const xmlread::CElement& element, const juce::String& name)
+    {
+        // Written only for the second or a later device of a name; counts from 1.
+        const int number = xmlread::readNumber (element.getAttribute ("Occurrence", "1"));
+        return { name, juce::jmax (0, number - 1) };
+    }
+
     void readSurfacePort (const xmlread::CElement& element, bool input)
     {
         const auto name = element.getText();
         if (name.isEmpty())
             return;
 
-        // A failed open keeps the previous port, and the open call then still answers true.
+        const auto choice = choiceOf (element, name);
         auto& devices = getMidiDevices();
-        if (input)
-        {
-            const int index = devices.getInputNames().indexOf (name);
-            if (index < 0 || ! console.openSurfaceInput (index) || console.getSurfaceInputIndex() != index)
-                showErrorAlert (13, name);
-        }
-        else
-        {
-            const int index = devices.getOutputNames().indexOf (name);
-            if (index < 0 || ! console.openSurfaceOutput (index) || console.getSurfaceOutputIndex() != index)
-                showErrorAlert (14, name);
-        }
+        const int index = choice.indexIn (input ? devices.getInputNames() : devices.getOutputNames());
+        // A failed open keeps the previous port, and the open call then still answers true.
+        const bool opened =
+            index >= 0 &&
+            (input ? console.openSurfaceInput (index) && console.getSurfaceInputIndex() == index
+                   : console.openSurfaceOutput (index) && console.getSurfaceOutputIndex() == index);
+        if (opened)
+            return;
+
+        missingPorts.add (
+            portLine (input ? TRANS ("Control Tev input") : TRANS ("Control Tev output"), name));
+        // Without an earlier port it waits for this one.
+        if (input && console.getSurfaceInputIndex() < 0)
+            console.chooseSurfaceInput (choice);
+        else if (! input && console.getSurfaceOutputIndex() < 0)
+            console.chooseSurfaceOutput (choice);
+    }
+
+    static juce::String portLine (const juce::String& role, const juce::String& name)
+    {
+        return role + ": " + name;
     }
 
     void readLayoutList (const xmlread::CElement& element)
@@ -383,20 +414,25 @@ struct CConsoleReader
         for (const auto& child : entry.settings)
         {
             const auto text = child.getText();
-            if (child.is ("MidiIn") && text.isNotEmpty())
+            const bool input = child.is ("MidiIn");
+            if ((input || child.is ("MidiOut")) && text.isNotEmpty())
             {
+                const auto choice = choiceOf (child, text);
+                const int index = choice.indexIn (input ? devices.getInputNames() : devices.getOutputNames());
                 // The instrument answers true while it still holds an earlier port.
-                const int index = devices.getInputNames().indexOf (text);
-                if (index < 0 || ! instrument->setMidiInput (index) ||
-                    instrument->getMidiInputIndex() != index)
-                    showErrorAlert (13, text);
-            }
-            else if (child.is ("MidiOut") && text.isNotEmpty())
-            {
-                const int index = devices.getOutputNames().indexOf (text);
-                if (index < 0 || ! instrument->setMidiOutput (index) ||
-                    instrument->getMidiOutputIndex() != index)
-                    showErrorAlert (14, text);
+                const bool opened =
+                    index >= 0 &&
+                    (input ? instrument->setMidiInput (index) && instrument->getMidiInputIndex() == index
+                           : instrument->setMidiOutput (index) && instrument->getMidiOutputIndex() == index);
+                if (opened)
+                    continue;
+
+                missingPorts.add (portLine (
+                    instrument->getDisplayName() + " " + (input ? TRANS ("input") : TRANS ("output")), text));
+                if (input && instrument->getMidiInputIndex() < 0)
+                    instrument->chooseMidiInput (choice);
+                else if (! input && instrument->getMidiOutputIndex() < 0)
+                    instrument->chooseMidiOutput (choice);
             }
             else if (child.is ("Channels"))
                 instrument->defaultChannel = juce::jlimit (0, 15, xmlread::readNumber (text));
@@ -463,7 +499,7 @@ bool CConsole::loadConsole (const juce::File& file)
             instrumentsDirectory = resolvePath (text).getFullPathName();
     loadInstruments();
 
-    CConsoleReader reader { *this, list, consoleFile, *document, {} };
+    CConsoleReader reader { *this, list, consoleFile, *document, {}, {} };
     for (const auto child : root.children())
         reader.readChild (child);
     reader.applySplitItems();
@@ -471,6 +507,11 @@ bool CConsole::loadConsole (const juce::File& file)
 
     applySplitMode (true);
     refreshSurface();
+
+    // Told once; each opens by itself when its device comes.
+    if (! reader.missingPorts.isEmpty())
+        showErrorAlert (29, reader.missingPorts.joinIntoString ("\n"));
+    tellSurfaceStatus();
 
     loaded = true;
     return true;
@@ -480,14 +521,11 @@ bool CConsole::saveConsole (const juce::File& file, bool reportFailure)
 {
     const auto target = file.getFullPathName().isNotEmpty() ? file : juce::File (consoleFile);
 
-    auto& devices = getMidiDevices();
-    const auto inputNames = devices.getInputNames();
-    const auto outputNames = devices.getOutputNames();
     auto& list = getInstrumentList();
 
     juce::XmlElement root ("Console");
-    addTextElement (root, "MidiIn", inputNames[surfaceInIndex]);
-    addTextElement (root, "MidiOut", outputNames[surfaceOutIndex]);
+    addDeviceElement (root, "MidiIn", getSurfaceInputChoice());
+    addDeviceElement (root, "MidiOut", getSurfaceOutputChoice());
     addTextElement (root, "MegaIncrement", juce::String (megaIncrement));
     addTextElement (root, "LayoutDirectory", layoutDirectory);
     addTextElement (root, "InstrumentsDirectory", instrumentsDirectory);
@@ -534,8 +572,8 @@ bool CConsole::saveConsole (const juce::File& file, bool reportFailure)
             {
                 addTextElement (*element, "InstrumentID", instrument.InstrumentID);
                 addTextElement (*element, "Name", instrument.getDisplayName());
-                addTextElement (*element, "MidiIn", inputNames[instrument.getMidiInputIndex()]);
-                addTextElement (*element, "MidiOut", outputNames[instrument.getMidiOutputIndex()]);
+                addDeviceElement (*element, "MidiIn", instrument.getMidiInputChoice());
+                addDeviceElement (*element, "MidiOut", instrument.getMidiOutputChoice());
                 addTextElement (*element, "Channels", juce::String (instrument.defaultChannel));
             }
         };

@@ -2,7 +2,9 @@
 #include "CConsole.h"
 #include "KivoArithmetic.h"
 
+#include "instruments/CInstrumentList.h"
 #include "layouts/ControlMessage.h"
+#include "platform/MidiMonitorLog.h"
 #include "report/Alerts.h"
 #include "widgets/RingValue.h"
 
@@ -27,6 +29,9 @@ void CConsole::handleIncomingMidiMessage (CMidiInputPort&, const juce::MidiMessa
     const auto state = std::atomic_load (&inputState);
     if (state == nullptr || state->closed)
         return;
+
+    getMidiMonitor().record (MidiMonitorRecord::incoming, MidiMonitorRecord::surfacePeer,
+                             surfaceInMonitorPort, message.getRawData(), message.getRawDataSize());
 
     const juce::ScopedLock lock (inputLock);
     SurfaceEvent event;
@@ -72,35 +77,177 @@ void CConsole::closeSurfaceInput (bool finishHandedOver)
 
 bool CConsole::openSurfaceInput (int deviceIndex)
 {
-    auto port = getMidiDevices().openInput (deviceIndex, *this);
+    auto& devices = getMidiDevices();
+    auto port = devices.openInput (deviceIndex, *this);
     if (port == nullptr)
         return surfaceIn != nullptr;
 
     closeSurfaceInput (true);
     surfaceIn = std::move (port);
     surfaceInIndex = deviceIndex;
+    surfaceInChoice = CDeviceChoice::at (devices.getInputNames(), deviceIndex);
+    surfaceInMonitorPort = getMidiMonitor().internPort (surfaceIn->getName());
     std::atomic_store (&inputState, std::make_shared<CInputState> (*this));
     surfaceIn->start();
     sendSurfaceQuery();
+    tellSurfaceStatus();
     return true;
 }
 
 bool CConsole::openSurfaceOutput (int deviceIndex)
 {
-    auto port = getMidiDevices().openOutput (deviceIndex);
+    auto& devices = getMidiDevices();
+    auto port = devices.openOutput (deviceIndex);
     if (port == nullptr)
         return surfaceOut != nullptr;
 
     surfaceOut = std::move (port);
     surfaceOutIndex = deviceIndex;
+    surfaceOutChoice = CDeviceChoice::at (devices.getOutputNames(), deviceIndex);
+    surfaceOutMonitorPort = getMidiMonitor().internPort (surfaceOut->getName());
     sendSurfaceQuery();
+    tellSurfaceStatus();
     return true;
+}
+
+bool CConsole::chooseSurfaceInput (const CDeviceChoice& choice)
+{
+    if (surfaceIn != nullptr)
+    {
+        closeSurfaceInput (true);
+        surfaceLost();
+    }
+    surfaceInChoice = choice;
+    surfaceInIndex = -1;
+    const bool opened = openSurfaceInput (choice.indexIn (getMidiDevices().getInputNames()));
+    // Kept as chosen even while another device of that name is listed first.
+    surfaceInChoice = choice;
+    tellSurfaceStatus();
+    return opened;
+}
+
+bool CConsole::chooseSurfaceOutput (const CDeviceChoice& choice)
+{
+    if (surfaceOut != nullptr)
+    {
+        surfaceOut.reset();
+        surfaceLost();
+    }
+    surfaceOutChoice = choice;
+    surfaceOutIndex = -1;
+    const bool opened = openSurfaceOutput (choice.indexIn (getMidiDevices().getOutputNames()));
+    surfaceOutChoice = choice;
+    tellSurfaceStatus();
+    return opened;
+}
+
+void CConsole::surfaceLost()
+{
+    surfaceIdentity.clear();
+    identityRetries = 0;
+}
+
+bool CConsole::isSurfaceConnected() const
+{
+    return surfaceIn != nullptr && surfaceOut != nullptr && surfaceIdentity.isNotEmpty();
+}
+
+juce::String CConsole::getSurfaceStatus() const
+{
+    if (isSurfaceConnected())
+        return TRANS ("Surface: connected");
+
+    // What is missing first; with both ports open, the answer.
+    juce::String awaited;
+    if (surfaceIn == nullptr && surfaceInChoice.isSet())
+        awaited = surfaceInChoice.name;
+    else if (surfaceOut == nullptr && surfaceOutChoice.isSet())
+        awaited = surfaceOutChoice.name;
+    else if (surfaceIn != nullptr && surfaceOut != nullptr)
+        awaited = surfaceIn->getName();
+
+    if (awaited.isEmpty())
+        return TRANS ("Surface: no device chosen");
+    return TRANS ("Surface: waiting for") + " " + awaited;
+}
+
+void CConsole::tellSurfaceStatus()
+{
+    if (listener != nullptr)
+        listener->surfaceStatusChanged();
+}
+
+void CConsole::midiDevicesChanged()
+{
+    auto& devices = *watchedDevices;
+
+    if (surfaceInChoice.isSet())
+    {
+        const auto plan = CPortPlan::make (surfaceInChoice,
+                                           surfaceIn != nullptr ? surfaceIn->getDeviceId() : juce::String(),
+                                           devices.getInputNames(), devices.getInputIds());
+        surfaceInChoice = plan.choice;
+        if (plan.action == CPortPlan::keep)
+            surfaceInIndex = surfaceIn != nullptr ? plan.index : -1;
+        else
+        {
+            // Its device is gone: events on their way belong to nobody now.
+            if (surfaceIn != nullptr)
+            {
+                closeSurfaceInput();
+                surfaceLost();
+            }
+            surfaceInIndex = -1;
+            if (plan.action != CPortPlan::close)
+            {
+                const auto choice = surfaceInChoice;
+                openSurfaceInput (plan.index);
+                surfaceInChoice = choice;
+            }
+        }
+    }
+
+    if (surfaceOutChoice.isSet())
+    {
+        const auto plan = CPortPlan::make (surfaceOutChoice,
+                                           surfaceOut != nullptr ? surfaceOut->getDeviceId() : juce::String(),
+                                           devices.getOutputNames(), devices.getOutputIds());
+        surfaceOutChoice = plan.choice;
+        if (plan.action == CPortPlan::keep)
+            surfaceOutIndex = surfaceOut != nullptr ? plan.index : -1;
+        else
+        {
+            if (surfaceOut != nullptr)
+            {
+                surfaceOut.reset();
+                surfaceLost();
+            }
+            surfaceOutIndex = -1;
+            if (plan.action != CPortPlan::close)
+            {
+                const auto choice = surfaceOutChoice;
+                openSurfaceOutput (plan.index);
+                surfaceOutChoice = choice;
+            }
+        }
+    }
+
+    auto& list = getInstrumentList();
+    for (int i = 0; i < list.size(); ++i)
+        if (auto* instrument = list.getInstrument (i))
+            instrument->followDevices();
+
+    tellSurfaceStatus();
 }
 
 void CConsole::sendToSurface (bool encoded)
 {
     if (encoded && surfaceOut != nullptr && outLength > 0)
+    {
+        getMidiMonitor().record (MidiMonitorRecord::outgoing, MidiMonitorRecord::surfacePeer,
+                                 surfaceOutMonitorPort, outBuffer, outLength);
         surfaceOut->sendMessageNow (juce::MidiMessage (outBuffer, outLength, 0.0));
+    }
 }
 
 void CConsole::sendSurfaceQuery()
@@ -153,6 +300,7 @@ void CConsole::handleSurfaceEvent (const SurfaceEvent& event)
                     bytes.add (juce::String::toHexString (event.payload[i]).paddedLeft ('0', 2));
                 surfaceIdentity = bytes.joinIntoString (" ");
                 refreshSurface();
+                tellSurfaceStatus();
             }
             break;
 

@@ -19,6 +19,9 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
     // rather than through whatever list had the focus before.
     setWantsKeyboardFocus (true);
 
+    watchedDevices = &getMidiDevices();
+    watchedDevices->addListener (*this);
+
     // The user's own folders: an installed program's folder cannot take their files.
     instrumentsDirectory = getDefaultInstrumentsFolder().getFullPathName();
     layoutDirectory = getDefaultLayoutsFolder().getFullPathName();
@@ -72,6 +75,7 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
 
 CConsole::~CConsole()
 {
+    watchedDevices->removeListener (*this);
     closeSurfaceInput();
     clearAllKivos();
     sendClosingMessage();

@@ -31,6 +31,7 @@ const char* const consoleAlertTable = R"(
 "AlertText19" = "%s"
 "AlertText23" = "%s"
 "AlertText24" = "%s"
+"AlertText29" = "%s"
 )";
 
 // Refuses to open the devices named "Broken", as a device held by another program would.
@@ -467,6 +468,12 @@ TEST (ConsoleFileLoad, PortsOpenByDeviceNameAndFailuresKeepThePreviousPort)
     auto keys = [] (const juce::String& inner)
     { return instrumentList ("<Instrument><InstrumentID>keys</InstrumentID>" + inner + "</Instrument>"); };
 
+    // Every port that cannot be opened is listed in one alert, in file order.
+    auto missing = [] (std::initializer_list<const char*> lines) {
+        return textsOf (
+            { "29:" + juce::StringArray (lines.begin(), (int) lines.size()).joinIntoString ("\n") });
+    };
+
     // Inputs: Tev 0, Broken 1. Outputs: Tev 0, Keys 1, Broken 2.
     const struct
     {
@@ -476,17 +483,23 @@ TEST (ConsoleFileLoad, PortsOpenByDeviceNameAndFailuresKeepThePreviousPort)
     } cases[] = {
         { "<MidiIn>Tev</MidiIn><MidiOut>Tev</MidiOut>", {}, 0, 0, -1, -1 },
         // Names match exactly, letter case included.
-        { "<MidiIn>Nope</MidiIn><MidiOut>tev</MidiOut>", textsOf ({ "13:Nope", "14:tev" }), -1, -1, -1, -1 },
+        { "<MidiIn>Nope</MidiIn><MidiOut>tev</MidiOut>",
+          missing ({ "Control Tev input: Nope", "Control Tev output: tev" }), -1, -1, -1, -1 },
         { "<MidiIn>Tev</MidiIn><MidiOut>Tev</MidiOut><MidiIn>Broken</MidiIn><MidiOut>Broken</MidiOut>"
           "<MidiIn>Nope</MidiIn>",
-          textsOf ({ "13:Broken", "14:Broken", "13:Nope" }), 0, 0, -1, -1 },
+          missing ({ "Control Tev input: Broken", "Control Tev output: Broken", "Control Tev input: Nope" }),
+          0, 0, -1, -1 },
         { "<MidiIn></MidiIn><MidiOut></MidiOut>", {}, -1, -1, -1, -1 },
         { keys ("<MidiIn>Tev</MidiIn><MidiOut>Keys</MidiOut>"), {}, -1, -1, 0, 1 },
         { keys (
               "<MidiOut>Keys</MidiOut><MidiOut>Broken</MidiOut><MidiIn>Nope</MidiIn><MidiIn>Broken</MidiIn>"),
-          textsOf ({ "14:Broken", "13:Nope", "13:Broken" }), -1, -1, -1, 1 },
+          missing ({ "Test-Keys output: Broken", "Test-Keys input: Nope", "Test-Keys input: Broken" }), -1,
+          -1, -1, 1 },
         { keys ("<MidiIn>Tev</MidiIn><MidiIn>Broken</MidiIn><MidiOut>Nope</MidiOut>"),
-          textsOf ({ "13:Broken", "14:Nope" }), -1, -1, 0, -1 },
+          missing ({ "Test-Keys input: Broken", "Test-Keys output: Nope" }), -1, -1, 0, -1 },
+        // The second device of a name, as a file names it; a missing one waits under that number.
+        { "<MidiOut Occurrence=\"2\">Tev</MidiOut>", missing ({ "Control Tev output: Tev" }), -1, -1, -1,
+          -1 },
     };
 
     for (const auto& test : cases)

@@ -154,10 +154,11 @@ TEST (TevToolCheckConsole, AConsoleFileLoadsWithoutDevices)
                     juce::File (TEV_SOURCE_DIR).getChildFile ("resources/local.tevs").getFullPathName(),
                     "--instruments", shipped.getFullPathName(), consoleFile.getFullPathName() },
                   status);
-    // The surface input it names does not exist here: error 13, and the file still loads.
+    // The surface input it names does not exist here: listed in alert 29, and the file still loads.
     EXPECT_EQ (status, 1);
     ASSERT_EQ (lines.size(), 2) << lines.joinIntoString ("\n");
-    EXPECT_TRUE (lines[0].startsWith ("alert 13: ") && lines[0].contains ("Tev In")) << lines[0];
+    EXPECT_TRUE (lines[0].startsWith ("alert 29: ") && lines[0].contains ("Control Tev input: Tev In"))
+        << lines[0];
     EXPECT_EQ (lines[1], "ok " + consoleFile.getFullPathName() + ": 1 layout, 3 instruments in use, split 2");
 }
 
