@@ -5,10 +5,12 @@
 #include "app/CommandLine.h"
 #include "app/Localisation.h"
 #include "console/CConsole.h"
+#include "console/MidiMonitorText.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/XmlReading.h"
 #include "layouts/ControlMessage.h"
 #include "platform/Folders.h"
+#include "platform/MidiMonitorLog.h"
 #include "platform/VersionInfo.h"
 #include "platform/VirtualMidiBackend.h"
 #include "report/Alerts.h"
@@ -45,10 +47,12 @@ commands:
   lcd [--instruments DIR] LAYOUT [--start N] [--values] [--captions]
       [--split S --lower LAYOUT2 [--lower-start M]]
       Prints the eight LCD lines of the layout shown in run mode, each between two "|".
-  simulate [--instruments DIR] --console FILE [--silent-surface] [SCRIPT]
+  simulate [--instruments DIR] --console FILE [--silent-surface] [--monitor] [SCRIPT]
       Runs the console on virtual MIDI devices named as in FILE; reads commands from SCRIPT or
-      standard input (press, release, turn, send, click, unclick, wheel, ring, key, wait, lcd) and
-      prints "PORT < HEX" for every message sent, the alerts and the lcd lines, in order.
+      standard input (press, release, turn, send, click, unclick, wheel, ring, key, wait, lcd,
+      plug, unplug) and prints "PORT < HEX" for every message sent, the alerts and the lcd lines,
+      in order; with --monitor also "monitor DIR PORT HEX: MEANING" for what the MIDI monitor
+      records.
 
 common options:
   --instruments DIR   the instrument definitions folder (default: the program folder's Instruments)
@@ -81,7 +85,8 @@ const std::map<juce::String, std::map<juce::String, bool>> commandOptions = {
       { { "--instruments", true },
         { "--strings", true },
         { "--console", true },
-        { "--silent-surface", false } } },
+        { "--silent-surface", false },
+        { "--monitor", false } } },
     { "message",
       { { "--instruments", true },
         { "--strings", true },
@@ -571,10 +576,31 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
         devices.addOutput (name);
     ScopedMidiDevices devicesOverride (devices);
 
+    // The monitor's records are printed as they come due: before each send, which is recorded
+    // just before it goes, and after each script line.
+    CMidiMonitorLog monitor;
+    ScopedMidiMonitor monitorOverride (monitor);
+    if (options.has ("--monitor"))
+        monitor.enable();
+    uint64_t monitorSeen = 0;
+    const auto namer = midimonitor::namesFromInstrumentList();
+    auto printMonitor = [&]
+    {
+        for (const auto& record : monitor.readSince (monitorSeen))
+        {
+            monitorSeen = record.sequence;
+            const auto meaning = midimonitor::describe (record, namer);
+            out << "monitor " << (record.direction == MidiMonitorRecord::incoming ? "in " : "out ")
+                << monitor.getPortName (record.port) << " " << midimonitor::formatHex (record) << ":"
+                << (meaning.isNotEmpty() ? " " + meaning : juce::String()) << std::endl;
+        }
+    };
+
     const bool answering = ! options.has ("--silent-surface");
     devices.setSendObserver (
         [&] (const CVirtualMidiBackend::CSentMessage& sent)
         {
+            printMonitor();
             out << sent.outputName << " < " << hexOf (sent.message) << std::endl;
             if (answering && sent.outputName == names.surfaceOut &&
                 surfacesends::isSurfaceQuery (sent.message))
@@ -598,6 +624,28 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
         auto surfaceSends = [&] (const juce::MidiMessage& message)
         {
             devices.inject (names.surfaceIn, message);
+            devices.waitUntilDelivered (10000);
+        };
+
+        // What a device of a name was before it was unplugged, so that plugging it back restores
+        // it as it was; a name never seen comes as an input and an output.
+        std::map<juce::String, std::pair<int, int>> unplugged;
+        auto removeAll = [] (const juce::StringArray listed, const juce::String& name, auto remove)
+        {
+            int removed = 0;
+            for (int i = listed.size(); --i >= 0;)
+                if (listed[i] == name && remove (i))
+                    ++removed;
+            return removed;
+        };
+        // The console hears of a change on the message loop, after which a surface that came back
+        // is asked who it is; the answer is awaited as at start.
+        auto letDevicesChange = [&]
+        {
+            bool told = false;
+            juce::MessageManager::callAsync ([&told] { told = true; });
+            for (int tries = 0; tries < 1000 && ! told; ++tries)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
             devices.waitUntilDelivered (10000);
         };
 
@@ -690,12 +738,45 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
                 expect (1);
                 printLcdLines (console, out);
             }
+            else if (command == "unplug" || command == "plug")
+            {
+                // The name is the rest of the line: device names hold spaces.
+                const auto name = line.fromFirstOccurrenceOf (command, false, false).trim();
+                if (name.isEmpty())
+                    throw UsageError { "line " + juce::String (lineNumber) + ": " + command +
+                                       " takes a device name" };
+                if (command == "unplug")
+                {
+                    auto& counts = unplugged[name];
+                    counts.first += removeAll (devices.getInputNames(), name,
+                                               [&] (int i) { return devices.removeInput (i); });
+                    counts.second += removeAll (devices.getOutputNames(), name,
+                                                [&] (int i) { return devices.removeOutput (i); });
+                }
+                else
+                {
+                    const auto found = unplugged.find (name);
+                    const auto counts =
+                        found != unplugged.end() ? found->second : std::pair<int, int> { 1, 1 };
+                    for (int i = 0; i < counts.first; ++i)
+                        devices.addInput (name);
+                    for (int i = 0; i < counts.second; ++i)
+                        devices.addOutput (name);
+                    if (found != unplugged.end())
+                        unplugged.erase (found);
+                }
+                letDevicesChange();
+            }
             else
             {
                 throw UsageError { "line " + juce::String (lineNumber) + ": unknown command " + command };
             }
+            devices.waitUntilDelivered (10000);
+            printMonitor();
         }
+        printMonitor();
     } // the console goes as at program exit: blanked, closing message; its file is not saved
+    printMonitor();
 
     deleteLcdFont();
     devices.setSendObserver (nullptr);

@@ -185,6 +185,5 @@ void CConsole::sendLcdLine (int lcd, int line, const juce::String& text)
         const auto c = p.getAndAdvance();
         bytes.push_back (c >= 0x20 && c < 0x7F ? (char) c : '?');
     }
-    if (encodeLcdText (outBuffer, outLength, lcd, line, 0, bytes.c_str()))
-        surfaceOut->sendMessageNow (juce::MidiMessage (outBuffer, outLength, 0.0));
+    sendToSurface (encodeLcdText (outBuffer, outLength, lcd, line, 0, bytes.c_str()));
 }

@@ -237,3 +237,72 @@ TEST (TevToolCheckConsole, LayoutsAfterAConsoleFileAreStillBoundToTheInstruments
     EXPECT_TRUE (lines[0].startsWith ("ok " + consoleFile.getFullPathName())) << lines[0];
     EXPECT_TRUE (lines[1].startsWith ("ok " + exampleLayout.getFullPathName())) << lines[1];
 }
+
+// A synth's output and the surface go away and come back in a script; the monitor tells what each
+// message meant.
+TEST (TevToolSimulate, PlugAndUnplugWithTheMonitorsLines)
+{
+    CTempFolder temp;
+    const auto consoleFile = temp.child ("c.tevc");
+    consoleFile.replaceWithText (
+        "<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut><InstrumentsDirectory>" +
+            shipped.getFullPathName() + "</InstrumentsDirectory><LayoutList><Layout><LayoutPath>" +
+            exampleLayout.getFullPathName() +
+            "</LayoutPath></Layout></LayoutList>"
+            "<Split><SplitItem><SplitPosition>0</SplitPosition><LayoutID>3f6c2a9e-7b41-4d8e-9a52-1c0e7d4b8f26"
+            "</LayoutID><StartControl>1</StartControl></SplitItem></Split>"
+            "<InstrumentList><Instrument><InstrumentID>TEVX-SYSEX-SYNTH</InstrumentID><MidiOut>Synth</"
+            "MidiOut></Instrument></InstrumentList></Console>",
+        false, false, "\n");
+    const auto script = temp.child ("s.txt");
+    script.replaceWithText ("turn 42 1\n"
+                            "unplug Synth\n"
+                            "turn 42 1\n"
+                            "plug Synth\n"
+                            "turn 42 1\n"
+                            "unplug Tev In\n"
+                            "turn 42 1\n"
+                            "plug Tev In\n"
+                            "turn 42 1\n",
+                            false, false, "\n");
+
+    int status = -1;
+    const auto lines = runLines ({ "simulate", "--instruments", shipped.getFullPathName(), "--console",
+                                   consoleFile.getFullPathName(), "--monitor", script.getFullPathName() },
+                                 status);
+    EXPECT_EQ (status, 0) << lines.joinIntoString ("\n");
+
+    juce::StringArray synth, turns, queries;
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("Synth < "))
+            synth.add (line);
+        if (line.startsWith ("monitor in Tev In B0 0A 01:"))
+            turns.add (line);
+        if (line == "monitor out Tev Out F0 00 00 66 17 00 F7: surface query")
+            queries.add (line);
+    }
+    // Five turns: the second went while the synth was away, the fourth while the surface was.
+    EXPECT_EQ (synth.size(), 3) << lines.joinIntoString ("\n");
+    EXPECT_EQ (turns.size(), 4) << lines.joinIntoString ("\n");
+    EXPECT_EQ (turns[0], "monitor in Tev In B0 0A 01: Kivo 42 turned +1");
+    // Asked at start and again when the surface came back.
+    EXPECT_EQ (queries.size(), 2);
+
+    // Each message to the synth is told just before it, with the parameter and the value it set:
+    // the turn while the synth was away still moved the value.
+    const char* const values[] = { "1", "3", "4" };
+    int told = 0;
+    for (int i = 1; i < lines.size(); ++i)
+        if (lines[i].startsWith ("Synth < "))
+        {
+            const auto hex = lines[i].fromFirstOccurrenceOf ("< ", false, false);
+            EXPECT_EQ (lines[i - 1], "monitor out Synth " + hex + ": Tev Examples-Sysex Synth Resonance = " +
+                                         values[juce::jmin (told++, 2)]);
+        }
+    EXPECT_EQ (told, 3);
+
+    script.replaceWithText ("unplug\n", false, false, "\n");
+    runLines ({ "simulate", "--console", consoleFile.getFullPathName(), script.getFullPathName() }, status);
+    EXPECT_EQ (status, 2);
+}
