@@ -128,7 +128,14 @@ public:
     bool chooseSurfaceOutput (const CDeviceChoice& choice);
     const CDeviceChoice& getSurfaceInputChoice() const { return surfaceInChoice; }
     const CDeviceChoice& getSurfaceOutputChoice() const { return surfaceOutChoice; }
-    // Both ports open and the surface has answered the identity query.
+    // Ports of the program's own for other programs: "Tev Varnok Surface" in and out, taken as the
+    // surface's, and each instrument's offered output. Off where the system cannot offer ports.
+    static inline const juce::String offeredSurfaceName { "Tev Varnok Surface" };
+    void setOfferPorts (bool on);
+    bool getOfferPorts() const { return offerPorts; }
+    bool isOfferingPorts() const { return ownSurfaceIn != nullptr || ownSurfaceOut != nullptr; }
+
+    // A way to the surface and back is open and the surface has answered the identity query.
     bool isSurfaceConnected() const;
     // "Surface: connected", or what it waits for.
     juce::String getSurfaceStatus() const;
@@ -277,6 +284,11 @@ private:
     void closeSurfaceInput (bool finishHandedOver = false);
     // Device lists changed: every chosen port follows its device (the instruments' too).
     void midiDevicesChanged() override;
+    void deliverSurfaceMessage (const std::shared_ptr<CInputState>& state, int monitorPort,
+                                const juce::MidiMessage& message);
+    void applyOfferedPorts();
+    void closeOfferedInput();
+    bool hasSurfacePath() const;
     void surfaceLost();
     void tellSurfaceStatus();
 
@@ -288,6 +300,22 @@ private:
     // before the port starts.
     int surfaceInMonitorPort = -1;
     int surfaceOutMonitorPort = -1;
+
+    // The offered surface ports; the input has a handler and a close state of its own, so that
+    // either input can go while the other stays.
+    struct COfferedInputHandler : public CMidiInputHandler
+    {
+        explicit COfferedInputHandler (CConsole& c) : console (c) {}
+        void handleIncomingMidiMessage (CMidiInputPort& source, const juce::MidiMessage& message) override;
+        CConsole& console;
+    };
+    bool offerPorts = false;
+    COfferedInputHandler offeredInputHandler { *this };
+    std::unique_ptr<CMidiInputPort> ownSurfaceIn;
+    std::unique_ptr<CMidiOutputPort> ownSurfaceOut;
+    std::shared_ptr<CInputState> ownInputState;
+    int ownInMonitorPort = -1;
+    int ownOutMonitorPort = -1;
     std::unique_ptr<CMidiInputPort> surfaceIn;
     std::unique_ptr<CMidiOutputPort> surfaceOut;
     juce::uint8 outBuffer[128] = {};

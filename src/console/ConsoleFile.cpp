@@ -5,6 +5,7 @@
 
 #include "instruments/CInstrumentList.h"
 #include "instruments/XmlReading.h"
+#include "instruments/XmlRules.h"
 #include "layouts/FormatUpgrade.h"
 #include "platform/Folders.h"
 #include "platform/UserFolders.h"
@@ -418,6 +419,12 @@ struct CConsoleReader
             if ((input || child.is ("MidiOut")) && text.isNotEmpty())
             {
                 const auto choice = choiceOf (child, text);
+                // The instrument's own port is made by the program, if the system lets it.
+                if (! input && text == instrument->getOfferedOutputName())
+                {
+                    instrument->chooseMidiOutput (choice);
+                    continue;
+                }
                 const int index = choice.indexIn (input ? devices.getInputNames() : devices.getOutputNames());
                 // The instrument answers true while it still holds an earlier port.
                 const bool opened =
@@ -452,6 +459,8 @@ struct CConsoleReader
             readSurfacePort (child, true);
         else if (child.is ("MidiOut"))
             readSurfacePort (child, false);
+        else if (child.is ("OfferPorts"))
+            console.setOfferPorts (xmlread::readsAsTrue (child.getText()));
         else if (child.is ("MegaIncrement"))
             console.megaIncrement = juce::jlimit (0, maxMegaIncrement, child.getNumber());
         else if (child.is ("Zoom"))
@@ -504,6 +513,8 @@ bool CConsole::loadConsole (const juce::File& file)
         reader.readChild (child);
     reader.applySplitItems();
     document.reset();
+    // Wherever the file put the setting, the instruments read before it get their ports.
+    applyOfferedPorts();
 
     applySplitMode (true);
     refreshSurface();
@@ -526,6 +537,9 @@ bool CConsole::saveConsole (const juce::File& file, bool reportFailure)
     juce::XmlElement root ("Console");
     addDeviceElement (root, "MidiIn", getSurfaceInputChoice());
     addDeviceElement (root, "MidiOut", getSurfaceOutputChoice());
+    // Absent while off, as in files written before there was a choice.
+    if (offerPorts)
+        addTextElement (root, "OfferPorts", "1");
     addTextElement (root, "MegaIncrement", juce::String (megaIncrement));
     addTextElement (root, "LayoutDirectory", layoutDirectory);
     addTextElement (root, "InstrumentsDirectory", instrumentsDirectory);

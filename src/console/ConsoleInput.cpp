@@ -26,12 +26,24 @@ constexpr int handOverPollMs = 20;
 
 void CConsole::handleIncomingMidiMessage (CMidiInputPort&, const juce::MidiMessage& message)
 {
-    const auto state = std::atomic_load (&inputState);
+    deliverSurfaceMessage (std::atomic_load (&inputState), surfaceInMonitorPort, message);
+}
+
+void CConsole::COfferedInputHandler::handleIncomingMidiMessage (CMidiInputPort&,
+                                                                const juce::MidiMessage& message)
+{
+    console.deliverSurfaceMessage (std::atomic_load (&console.ownInputState), console.ownInMonitorPort,
+                                   message);
+}
+
+void CConsole::deliverSurfaceMessage (const std::shared_ptr<CInputState>& state, int monitorPort,
+                                      const juce::MidiMessage& message)
+{
     if (state == nullptr || state->closed)
         return;
 
-    getMidiMonitor().record (MidiMonitorRecord::incoming, MidiMonitorRecord::surfacePeer,
-                             surfaceInMonitorPort, message.getRawData(), message.getRawDataSize());
+    getMidiMonitor().record (MidiMonitorRecord::incoming, MidiMonitorRecord::surfacePeer, monitorPort,
+                             message.getRawData(), message.getRawDataSize());
 
     const juce::ScopedLock lock (inputLock);
     SurfaceEvent event;
@@ -55,6 +67,65 @@ void CConsole::handleIncomingMidiMessage (CMidiInputPort&, const juce::MidiMessa
     while (posted && ! handled->wait (handOverPollMs))
         if (state->closed)
             return;
+}
+
+void CConsole::setOfferPorts (bool on)
+{
+    offerPorts = on;
+    applyOfferedPorts();
+}
+
+void CConsole::applyOfferedPorts()
+{
+    auto& devices = *watchedDevices;
+    const bool offer = offerPorts && devices.canOfferPorts();
+    const bool hadPath = hasSurfacePath();
+
+    if (offer)
+    {
+        if (ownSurfaceIn == nullptr)
+            if ((ownSurfaceIn = devices.offerInput (offeredSurfaceName, offeredInputHandler)) != nullptr)
+            {
+                ownInMonitorPort = getMidiMonitor().internPort (offeredSurfaceName);
+                std::atomic_store (&ownInputState, std::make_shared<CInputState> (*this));
+                ownSurfaceIn->start();
+            }
+        if (ownSurfaceOut == nullptr)
+            if ((ownSurfaceOut = devices.offerOutput (offeredSurfaceName)) != nullptr)
+                ownOutMonitorPort = getMidiMonitor().internPort (offeredSurfaceName);
+    }
+    else
+    {
+        closeOfferedInput();
+        ownSurfaceOut.reset();
+    }
+
+    auto& list = getInstrumentList();
+    for (int i = 0; i < list.size(); ++i)
+        if (auto* instrument = list.getInstrument (i))
+            instrument->setOutputOffered (offer);
+
+    // A surface routed in through the offered ports is asked who it is, as one on a device.
+    if (hasSurfacePath() && ! hadPath)
+        sendSurfaceQuery();
+    else if (! hasSurfacePath())
+        surfaceLost();
+    tellSurfaceStatus();
+}
+
+void CConsole::closeOfferedInput()
+{
+    if (auto state = std::atomic_exchange (&ownInputState, std::shared_ptr<CInputState>()))
+        state->closed = true;
+    if (ownSurfaceIn != nullptr)
+        ownSurfaceIn->stop();
+    ownSurfaceIn.reset();
+}
+
+bool CConsole::hasSurfacePath() const
+{
+    return (surfaceIn != nullptr && surfaceOut != nullptr) ||
+           (ownSurfaceIn != nullptr && ownSurfaceOut != nullptr);
 }
 
 void CConsole::closeSurfaceInput (bool finishHandedOver)
@@ -143,28 +214,33 @@ bool CConsole::chooseSurfaceOutput (const CDeviceChoice& choice)
 
 void CConsole::surfaceLost()
 {
+    // A surface on the other way (a device, or routed in through the offered ports) still answers.
+    if (hasSurfacePath())
+        return;
     surfaceIdentity.clear();
     identityRetries = 0;
 }
 
 bool CConsole::isSurfaceConnected() const
 {
-    return surfaceIn != nullptr && surfaceOut != nullptr && surfaceIdentity.isNotEmpty();
+    return hasSurfacePath() && surfaceIdentity.isNotEmpty();
 }
 
 juce::String CConsole::getSurfaceStatus() const
 {
-    if (isSurfaceConnected())
-        return TRANS ("Surface: connected");
-
-    // What is missing first; with both ports open, the answer.
+    // A chosen device that is away is told first, even while a surface answers through the offered
+    // ports.
     juce::String awaited;
     if (surfaceIn == nullptr && surfaceInChoice.isSet())
         awaited = surfaceInChoice.name;
     else if (surfaceOut == nullptr && surfaceOutChoice.isSet())
         awaited = surfaceOutChoice.name;
+    else if (isSurfaceConnected())
+        return TRANS ("Surface: connected");
     else if (surfaceIn != nullptr && surfaceOut != nullptr)
         awaited = surfaceIn->getName();
+    else if (ownSurfaceIn != nullptr && ownSurfaceOut != nullptr)
+        awaited = offeredSurfaceName;
 
     if (awaited.isEmpty())
         return TRANS ("Surface: no device chosen");
@@ -242,17 +318,22 @@ void CConsole::midiDevicesChanged()
 
 void CConsole::sendToSurface (bool encoded)
 {
-    if (encoded && surfaceOut != nullptr && outLength > 0)
-    {
-        getMidiMonitor().record (MidiMonitorRecord::outgoing, MidiMonitorRecord::surfacePeer,
-                                 surfaceOutMonitorPort, outBuffer, outLength);
-        surfaceOut->sendMessageNow (juce::MidiMessage (outBuffer, outLength, 0.0));
-    }
+    if (! encoded || outLength <= 0)
+        return;
+
+    for (auto [port, monitorPort] : { std::pair { surfaceOut.get(), surfaceOutMonitorPort },
+                                      std::pair { ownSurfaceOut.get(), ownOutMonitorPort } })
+        if (port != nullptr)
+        {
+            getMidiMonitor().record (MidiMonitorRecord::outgoing, MidiMonitorRecord::surfacePeer, monitorPort,
+                                     outBuffer, outLength);
+            port->sendMessageNow (juce::MidiMessage (outBuffer, outLength, 0.0));
+        }
 }
 
 void CConsole::sendSurfaceQuery()
 {
-    if (surfaceIn == nullptr || surfaceOut == nullptr)
+    if (! hasSurfacePath())
         return;
     surfaceIdentity.clear();
     sendToSurface (encodeSurfaceQuery (outBuffer, outLength));
@@ -562,7 +643,7 @@ void CConsole::refreshKivo (int id, bool valueLine, bool nameLine)
         return;
 
     const bool assigned = kivo->control != nullptr && kivo->control->isBound();
-    if (surfaceOut != nullptr)
+    if (surfaceOut != nullptr || ownSurfaceOut != nullptr)
         sendToSurface (encodeKivoRing (outBuffer, outLength, id - firstKivoId, getRingValue (kivo),
                                        assigned && kivo->state == 2,
                                        assigned ? kivo->control->RotaryStyle : 0));

@@ -174,7 +174,7 @@ void CConsole::blankLcdLine (int lcd, int line)
 
 void CConsole::sendLcdLine (int lcd, int line, const juce::String& text)
 {
-    if (surfaceOut == nullptr)
+    if (surfaceOut == nullptr && ownSurfaceOut == nullptr)
         return;
 
     // The surface's character set is 7-bit ASCII: anything else goes out as '?', never as a byte

@@ -77,11 +77,13 @@ CConsole::~CConsole()
 {
     watchedDevices->removeListener (*this);
     closeSurfaceInput();
+    closeOfferedInput();
     clearAllKivos();
     sendClosingMessage();
-    if (surfaceOut != nullptr)
+    if (surfaceOut != nullptr || ownSurfaceOut != nullptr)
         juce::Thread::sleep (surfacePauseMs); // lets the surface take the last messages
     surfaceOut.reset();
+    ownSurfaceOut.reset();
     editCopy.reset();
     // The Kivos point into the layouts: they go first.
     kivos.clear();

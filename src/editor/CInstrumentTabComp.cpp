@@ -84,13 +84,8 @@ CInstrumentTabComp::CInstrumentTabComp (CConsole* consoleToUse) : CTabComp (cons
         if (midiOutCombo != nullptr)
         {
             midiOutCombo->setBounds (90, 272, 100, rowHeight);
-            const auto names = getMidiDevices().getOutputNames();
-            for (int i = 0; i < names.size(); ++i)
-                midiOutCombo->addItem (names[i], i + 1);
-            // Without devices there is nothing to select either: the box says so.
-            midiOutCombo->setTextWhenNothingSelected (names.isEmpty() ? TRANS ("No devices available")
-                                                                      : TRANS ("Please select a device"));
             midiOutCombo->setTextWhenNoChoicesAvailable (TRANS ("No devices available"));
+            fillMidiOutCombo();
             midiOutCombo->addListener (this);
         }
 
@@ -291,7 +286,7 @@ void CInstrumentTabComp::showInstrument (CInstrument* instrumentToShow, const CP
         enable (part, withInstrument);
     showText (manufacturerEdit, withInstrument ? instrument->ManufacturerName : juce::String());
     showText (deviceEdit, withInstrument ? instrument->DeviceName : juce::String());
-    selectIndex (midiOutCombo, withInstrument ? instrument->getMidiOutputIndex() : -1);
+    fillMidiOutCombo();
     selectIndex (defaultChannelCombo, withInstrument ? instrument->defaultChannel : -1);
 
     const bool withParameter = parameter != nullptr;
@@ -359,10 +354,37 @@ void CInstrumentTabComp::comboBoxChanged (juce::ComboBox* box)
     {
         if (instrument == nullptr || box->getSelectedItemIndex() < 0)
             return;
-        instrument->setMidiOutput (box->getSelectedItemIndex());
+        if (box->getSelectedId() == offeredOutputItem)
+            instrument->chooseMidiOutput (CDeviceChoice::named (instrument->getOfferedOutputName()));
+        else
+            instrument->setMidiOutput (box->getSelectedItemIndex());
         // A device that would not open leaves the previous one, which the combo box shows again.
-        selectIndex (midiOutCombo, instrument->getMidiOutputIndex());
+        fillMidiOutCombo();
     }
+}
+
+void CInstrumentTabComp::fillMidiOutCombo()
+{
+    if (midiOutCombo == nullptr)
+        return;
+
+    // Read anew each time: devices come and go.
+    midiOutCombo->clear (juce::dontSendNotification);
+    const auto names = getMidiDevices().getOutputNames();
+    for (int i = 0; i < names.size(); ++i)
+        midiOutCombo->addItem (names[i], i + 1);
+    if (instrument != nullptr && instrument->isOutputOffered())
+        midiOutCombo->addItem (instrument->getOfferedOutputName(), offeredOutputItem);
+
+    // Without devices there is nothing to select either: the box says so.
+    midiOutCombo->setTextWhenNothingSelected (
+        midiOutCombo->getNumItems() == 0 ? TRANS ("No devices available") : TRANS ("Please select a device"));
+    if (instrument == nullptr)
+        return;
+    if (instrument->isPlayingThroughOfferedOutput())
+        midiOutCombo->setSelectedId (offeredOutputItem, juce::dontSendNotification);
+    else
+        selectIndex (midiOutCombo, instrument->getMidiOutputIndex());
 }
 
 void CInstrumentTabComp::changeDefaultChannel()

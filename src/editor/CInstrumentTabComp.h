@@ -38,6 +38,9 @@ public:
     void comboBoxChanged (juce::ComboBox* box) override;
 
 private:
+    // The output devices of the moment, and the instrument's offered port while ports are offered.
+    void fillMidiOutCombo();
+    static constexpr int offeredOutputItem = 1 << 20;
     void changeDefaultChannel();
     void changeDefaultValue();
 

@@ -64,6 +64,7 @@ bool CInstrument::openOutputAt (int deviceIndex)
     if (port == nullptr)
         return false;
     midiOutput = std::move (port);
+    ownOutput = false;
     midiOutputIndex = deviceIndex;
     monitorOutputPort = getMidiMonitor().internPort (midiOutput->getName());
     return true;
@@ -95,8 +96,28 @@ bool CInstrument::chooseMidiOutput (const CDeviceChoice& choice)
 {
     midiOutputChoice = choice;
     midiOutput.reset();
+    ownOutput = false;
     midiOutputIndex = -1;
+
+    if (outputOffered && choice.name == getOfferedOutputName())
+    {
+        midiOutput = getMidiDevices().offerOutput (choice.name);
+        ownOutput = midiOutput != nullptr;
+        if (midiOutput != nullptr)
+            monitorOutputPort = getMidiMonitor().internPort (choice.name);
+        return ownOutput;
+    }
     return openOutputAt (choice.indexIn (getMidiDevices().getOutputNames()));
+}
+
+void CInstrument::setOutputOffered (bool offered)
+{
+    if (offered == outputOffered)
+        return;
+    outputOffered = offered;
+    // The choice stays: the port comes back when offering does.
+    if (midiOutputChoice.name == getOfferedOutputName())
+        chooseMidiOutput (midiOutputChoice);
 }
 
 bool CInstrument::followDevices()
@@ -122,7 +143,8 @@ bool CInstrument::followDevices()
         }
     }
 
-    if (midiOutputChoice.isSet())
+    // An offered port is the program's own: no device comes or goes under it.
+    if (midiOutputChoice.isSet() && ! ownOutput)
     {
         const auto plan = CPortPlan::make (midiOutputChoice,
                                            midiOutput != nullptr ? midiOutput->getDeviceId() : juce::String(),

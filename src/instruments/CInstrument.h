@@ -47,6 +47,12 @@ public:
     // Where the open ports' devices stand in the device lists; -1 while none is open.
     int getMidiInputIndex() const { return midiInputIndex; }
     int getMidiOutputIndex() const { return midiOutputIndex; }
+    // While offered, choosing the output named getOfferedOutputName() makes a port of the
+    // program's own under that name, for a software synth to connect to.
+    void setOutputOffered (bool offered);
+    juce::String getOfferedOutputName() const { return "Tev Varnok " + getDisplayName(); }
+    bool isOutputOffered() const { return outputOffered; }
+    bool isPlayingThroughOfferedOutput() const { return midiOutput != nullptr && ownOutput; }
     // The output's name in the MIDI monitor's port table.
     int getMonitorOutputPort() const { return monitorOutputPort; }
 
@@ -87,6 +93,8 @@ private:
     int midiInputIndex = -1;
     int midiOutputIndex = -1;
     int monitorOutputPort = -1;
+    bool outputOffered = false;
+    bool ownOutput = false; // midiOutput is the offered port
     std::unique_ptr<CMidiInputPort> midiInput;
     std::unique_ptr<CMidiOutputPort> midiOutput;
 };

@@ -3,6 +3,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <deque>
+#include <functional>
 
 #if JUCE_LINUX
 #include <alsa/asoundlib.h>
@@ -64,6 +65,8 @@ public:
             stop();
 
         input.reset();
+        if (onClose)
+            onClose();
 
         {
             const std::lock_guard<std::mutex> lock (mutex);
@@ -79,8 +82,16 @@ public:
         return input != nullptr;
     }
 
+    bool create (const juce::String& name)
+    {
+        input = juce::MidiInput::createNewDevice (name, this);
+        return input != nullptr;
+    }
+
     juce::String getName() const override { return input->getName(); }
     juce::String getDeviceId() const override { return input->getIdentifier(); }
+
+    std::function<void()> onClose;
 
     void start() override
     {
@@ -150,6 +161,13 @@ public:
         : output (std::move (outputToUse))
     {
     }
+    ~CJuceOutputPort() override
+    {
+        if (onClose)
+            onClose();
+    }
+
+    std::function<void()> onClose;
 
     juce::String getName() const override { return output->getName(); }
     juce::String getDeviceId() const override { return output->getIdentifier(); }
@@ -159,6 +177,11 @@ private:
     std::unique_ptr<juce::MidiOutput> output;
 };
 } // namespace
+
+struct CJuceMidiBackend::COwnPorts
+{
+    juce::StringArray ids; // message thread only, as every call into the backend
+};
 
 class CJuceMidiBackend::CPoller : private juce::Timer
 {
@@ -186,7 +209,10 @@ private:
     CMidiDeviceLists last;
 };
 
-CJuceMidiBackend::CJuceMidiBackend (int pollIntervalMsToUse) : pollIntervalMs (pollIntervalMsToUse) {}
+CJuceMidiBackend::CJuceMidiBackend (int pollIntervalMsToUse)
+    : pollIntervalMs (pollIntervalMsToUse), ownPorts (std::make_shared<COwnPorts>())
+{
+}
 
 CJuceMidiBackend::~CJuceMidiBackend() = default;
 
@@ -209,8 +235,8 @@ CMidiDeviceLists CJuceMidiBackend::readLists()
     if (! prepareDeviceAccess())
         return {};
 
-    const auto inputs = juce::MidiInput::getAvailableDevices();
-    const auto outputs = juce::MidiOutput::getAvailableDevices();
+    const auto inputs = listInputs();
+    const auto outputs = listOutputs();
     return { namesOf (inputs), namesOf (outputs), idsOf (inputs), idsOf (outputs) };
 }
 
@@ -219,7 +245,7 @@ juce::StringArray CJuceMidiBackend::getInputNames()
     if (! prepareDeviceAccess())
         return {};
 
-    return namesOf (juce::MidiInput::getAvailableDevices());
+    return namesOf (listInputs());
 }
 
 juce::StringArray CJuceMidiBackend::getOutputNames()
@@ -227,7 +253,7 @@ juce::StringArray CJuceMidiBackend::getOutputNames()
     if (! prepareDeviceAccess())
         return {};
 
-    return namesOf (juce::MidiOutput::getAvailableDevices());
+    return namesOf (listOutputs());
 }
 
 juce::StringArray CJuceMidiBackend::getInputIds()
@@ -235,7 +261,7 @@ juce::StringArray CJuceMidiBackend::getInputIds()
     if (! prepareDeviceAccess())
         return {};
 
-    return idsOf (juce::MidiInput::getAvailableDevices());
+    return idsOf (listInputs());
 }
 
 juce::StringArray CJuceMidiBackend::getOutputIds()
@@ -243,7 +269,7 @@ juce::StringArray CJuceMidiBackend::getOutputIds()
     if (! prepareDeviceAccess())
         return {};
 
-    return idsOf (juce::MidiOutput::getAvailableDevices());
+    return idsOf (listOutputs());
 }
 
 std::unique_ptr<CMidiInputPort> CJuceMidiBackend::openInput (int index, CMidiInputHandler& handler)
@@ -251,7 +277,7 @@ std::unique_ptr<CMidiInputPort> CJuceMidiBackend::openInput (int index, CMidiInp
     if (! prepareDeviceAccess())
         return nullptr;
 
-    const auto devices = juce::MidiInput::getAvailableDevices();
+    const auto devices = listInputs();
 
     if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
@@ -269,7 +295,7 @@ std::unique_ptr<CMidiOutputPort> CJuceMidiBackend::openOutput (int index)
     if (! prepareDeviceAccess())
         return nullptr;
 
-    const auto devices = juce::MidiOutput::getAvailableDevices();
+    const auto devices = listOutputs();
 
     if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
@@ -280,6 +306,68 @@ std::unique_ptr<CMidiOutputPort> CJuceMidiBackend::openOutput (int index)
         return nullptr;
 
     return std::make_unique<CJuceOutputPort> (std::move (output));
+}
+
+juce::Array<juce::MidiDeviceInfo> CJuceMidiBackend::withoutOwn (juce::Array<juce::MidiDeviceInfo> devices,
+                                                                const juce::StringArray& ownIds)
+{
+    devices.removeIf ([&ownIds] (const juce::MidiDeviceInfo& device)
+                      { return ownIds.contains (device.identifier); });
+    return devices;
+}
+
+juce::Array<juce::MidiDeviceInfo> CJuceMidiBackend::listInputs()
+{
+    return withoutOwn (juce::MidiInput::getAvailableDevices(), ownPorts->ids);
+}
+
+juce::Array<juce::MidiDeviceInfo> CJuceMidiBackend::listOutputs()
+{
+    return withoutOwn (juce::MidiOutput::getAvailableDevices(), ownPorts->ids);
+}
+
+bool CJuceMidiBackend::canOfferPorts()
+{
+#if JUCE_WINDOWS
+    // The system's MIDI has no ports a program makes for others.
+    return false;
+#else
+    return prepareDeviceAccess();
+#endif
+}
+
+std::unique_ptr<CMidiInputPort> CJuceMidiBackend::offerInput (const juce::String& name,
+                                                              CMidiInputHandler& handler)
+{
+    if (! canOfferPorts())
+        return nullptr;
+
+    auto port = std::make_unique<CJuceInputPort> (handler);
+
+    if (! port->create (name))
+        return nullptr;
+
+    const auto id = port->getDeviceId();
+    ownPorts->ids.add (id);
+    port->onClose = [own = ownPorts, id] { own->ids.removeString (id); };
+    return port;
+}
+
+std::unique_ptr<CMidiOutputPort> CJuceMidiBackend::offerOutput (const juce::String& name)
+{
+    if (! canOfferPorts())
+        return nullptr;
+
+    auto output = juce::MidiOutput::createNewDevice (name);
+
+    if (output == nullptr)
+        return nullptr;
+
+    auto port = std::make_unique<CJuceOutputPort> (std::move (output));
+    const auto id = port->getDeviceId();
+    ownPorts->ids.add (id);
+    port->onClose = [own = ownPorts, id] { own->ids.removeString (id); };
+    return port;
 }
 
 CMidiDeviceLayer& CMidiDeviceLayer::getDefault()

@@ -2,6 +2,8 @@
 
 #include "MidiDevices.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
+
 struct CMidiDeviceLists
 {
     juce::StringArray inputs, outputs;
@@ -28,6 +30,10 @@ public:
     juce::StringArray getOutputIds() override;
     std::unique_ptr<CMidiInputPort> openInput (int index, CMidiInputHandler& handler) override;
     std::unique_ptr<CMidiOutputPort> openOutput (int index) override;
+    bool canOfferPorts() override;
+    std::unique_ptr<CMidiInputPort> offerInput (const juce::String& name,
+                                                CMidiInputHandler& handler) override;
+    std::unique_ptr<CMidiOutputPort> offerOutput (const juce::String& name) override;
 
     bool isPolling() const { return poller != nullptr; }
 
@@ -35,8 +41,16 @@ public:
     // opens a device; so does a name's case.
     static bool haveDevicesChanged (const CMidiDeviceLists& before, const CMidiDeviceLists& after);
 
+    // The system's devices without the ports the program offers itself.
+    static juce::Array<juce::MidiDeviceInfo> withoutOwn (juce::Array<juce::MidiDeviceInfo> devices,
+                                                         const juce::StringArray& ownIds);
+
 private:
     class CPoller;
+    struct COwnPorts;
+
+    juce::Array<juce::MidiDeviceInfo> listInputs();
+    juce::Array<juce::MidiDeviceInfo> listOutputs();
 
     void listeningChanged (bool anyoneListening) override;
     CMidiDeviceLists readLists();
@@ -45,4 +59,6 @@ private:
     // Made only while someone listens: a stopped timer still touches JUCE's timer thread when
     // destroyed, which the default backend's static lifetime may outlive.
     std::unique_ptr<CPoller> poller;
+    // Shared with the offered ports, which take their ids off it when they go.
+    std::shared_ptr<COwnPorts> ownPorts;
 };

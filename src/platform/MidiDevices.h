@@ -78,6 +78,16 @@ public:
     virtual std::unique_ptr<CMidiInputPort> openInput (int index, CMidiInputHandler& handler) = 0;
     virtual std::unique_ptr<CMidiOutputPort> openOutput (int index) = 0;
 
+    // Ports of the program's own that other programs connect to (on Linux, ALSA sequencer ports a
+    // patchbay shows), kept off the lists above so that the program never plays into itself. An
+    // offered input is made stopped. False and null where the system has no MIDI service for them.
+    virtual bool canOfferPorts() { return false; }
+    virtual std::unique_ptr<CMidiInputPort> offerInput (const juce::String& /*name*/, CMidiInputHandler&)
+    {
+        return nullptr;
+    }
+    virtual std::unique_ptr<CMidiOutputPort> offerOutput (const juce::String& /*name*/) { return nullptr; }
+
     // The JUCE backend.
     static CMidiDeviceLayer& getDefault();
 

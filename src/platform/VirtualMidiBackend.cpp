@@ -268,15 +268,67 @@ std::unique_ptr<CMidiOutputPort> CVirtualMidiBackend::openOutput (int index)
     return port;
 }
 
+void CVirtualMidiBackend::setCanOfferPorts (bool can)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    offering = can;
+}
+
+bool CVirtualMidiBackend::canOfferPorts()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return offering;
+}
+
+std::unique_ptr<CMidiInputPort> CVirtualMidiBackend::offerInput (const juce::String& name,
+                                                                 CMidiInputHandler& handler)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (! offering)
+        return nullptr;
+
+    offeredInputs.push_back ({ nextDeviceId++, name });
+    auto port = std::make_unique<CInputPort> (*this, offeredInputs.back().id, name, handler, nextSerial++);
+    inputs.push_back (port.get());
+    return port;
+}
+
+std::unique_ptr<CMidiOutputPort> CVirtualMidiBackend::offerOutput (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (! offering)
+        return nullptr;
+
+    offeredOutputs.push_back ({ nextDeviceId++, name });
+    auto port = std::make_unique<COutputPort> (*this, offeredOutputs.back().id, name);
+    outputs.push_back (port.get());
+    return port;
+}
+
+juce::StringArray CVirtualMidiBackend::getOfferedInputNames() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return namesOf (offeredInputs);
+}
+
+juce::StringArray CVirtualMidiBackend::getOfferedOutputNames() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return namesOf (offeredOutputs);
+}
+
 bool CVirtualMidiBackend::inject (const juce::String& inputName, const juce::MidiMessage& message)
 {
     {
         const std::lock_guard<std::mutex> lock (mutex);
         std::vector<int> ids;
 
-        for (const auto& device : inputDevices)
-            if (device.name == inputName)
-                ids.push_back (device.id);
+        for (const auto* devices : { &inputDevices, &offeredInputs })
+            for (const auto& device : *devices)
+                if (device.name == inputName)
+                    ids.push_back (device.id);
 
         if (ids.empty())
             return false;
@@ -504,12 +556,21 @@ void CVirtualMidiBackend::closeInput (const CInputPort& port)
 {
     const std::lock_guard<std::mutex> lock (mutex);
     inputs.erase (std::remove (inputs.begin(), inputs.end(), &port), inputs.end());
+    // An offered port is its device.
+    offeredInputs.erase (std::remove_if (offeredInputs.begin(), offeredInputs.end(),
+                                         [&port] (const CDevice& device)
+                                         { return device.id == port.deviceId; }),
+                         offeredInputs.end());
 }
 
 void CVirtualMidiBackend::closeOutput (const COutputPort& port)
 {
     const std::lock_guard<std::mutex> lock (mutex);
     outputs.erase (std::remove (outputs.begin(), outputs.end(), &port), outputs.end());
+    offeredOutputs.erase (std::remove_if (offeredOutputs.begin(), offeredOutputs.end(),
+                                          [&port] (const CDevice& device)
+                                          { return device.id == port.deviceId; }),
+                          offeredOutputs.end());
 }
 
 void CVirtualMidiBackend::recordSend (const COutputPort& port, const juce::MidiMessage& message)
@@ -520,6 +581,8 @@ void CVirtualMidiBackend::recordSend (const COutputPort& port, const juce::MidiM
     {
         const std::lock_guard<std::mutex> lock (mutex);
         const auto* device = port.removed ? nullptr : findDevice (outputDevices, port.deviceId);
+        if (device == nullptr && ! port.removed)
+            device = findDevice (offeredOutputs, port.deviceId);
 
         if (device == nullptr)
         {

@@ -55,6 +55,18 @@ public:
     std::unique_ptr<CMidiInputPort> openInput (int index, CMidiInputHandler& handler) override;
     std::unique_ptr<CMidiOutputPort> openOutput (int index) override;
 
+    // Offered ports are off the program's lists, as on a real system, but other programs reach
+    // them: inject() by name delivers to an offered input, and sends on an offered output are
+    // recorded under its name. Offering is refused until allowed.
+    void setCanOfferPorts (bool can);
+    bool canOfferPorts() override;
+    std::unique_ptr<CMidiInputPort> offerInput (const juce::String& name,
+                                                CMidiInputHandler& handler) override;
+    std::unique_ptr<CMidiOutputPort> offerOutput (const juce::String& name) override;
+    // What other programs see of the ports offered now.
+    juce::StringArray getOfferedInputNames() const;
+    juce::StringArray getOfferedOutputNames() const;
+
     // Queues a message as if it came from every input device of that name, or from one device. It
     // reaches the ports of those devices that are started when it is delivered; the others drop it.
     // False when there is no such device.
@@ -120,6 +132,8 @@ private:
     mutable std::mutex mutex;
     std::condition_variable injected, settled;
     std::vector<CDevice> inputDevices, outputDevices;
+    std::vector<CDevice> offeredInputs, offeredOutputs;
+    bool offering = false;
     int nextDeviceId = 0;
     std::vector<CInputPort*> inputs;
     std::vector<COutputPort*> outputs;

@@ -60,7 +60,7 @@ CTevSettingsComponent::CTevSettingsComponent (CSettingsHost* ownerToUse, int w, 
     if (midiGroup != nullptr)
     {
         darken (*midiGroup);
-        midiGroup->setBounds (4, 60, w - 8, 78);
+        midiGroup->setBounds (4, 60, w - 8, 100);
         addAndMakeVisible (*midiGroup);
 
         inLabel.reset (createChecked<juce::Label> (false, "In Label", TRANS ("In")));
@@ -95,13 +95,38 @@ CTevSettingsComponent::CTevSettingsComponent (CSettingsHost* ownerToUse, int w, 
                              console != nullptr ? console->getSurfaceOutputIndex() : -1);
             midiGroup->addAndMakeVisible (*outCombo);
         }
+
+        offerToggle.reset (
+            createChecked<juce::ToggleButton> (false, TRANS ("Offer ports to other programs")));
+        if (offerToggle != nullptr)
+        {
+            offerToggle->setName ("Offer Ports Toggle");
+            offerToggle->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
+            offerToggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
+            offerToggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (128, 128, 128));
+            offerToggle->setBounds (46, 72, w - 62, 20);
+            offerToggle->setToggleState (console != nullptr && console->getOfferPorts(),
+                                         juce::dontSendNotification);
+            if (devices.canOfferPorts())
+                offerToggle->setTooltip (TRANS (
+                    "Gives Tev Varnok MIDI ports of its own, \"Tev Varnok Surface\" and one per instrument "
+                    "set to it, that patchbays and other programs can connect to"));
+            else
+            {
+                offerToggle->setEnabled (false);
+                offerToggle->setTooltip (
+                    TRANS ("Not available: this system has no MIDI service through which "
+                           "other programs could connect (on Linux, the ALSA sequencer)"));
+            }
+            midiGroup->addAndMakeVisible (*offerToggle);
+        }
     }
 
     controlsGroup.reset (createChecked<juce::GroupComponent> (false, "CtrlGroup", TRANS ("Controls")));
     if (controlsGroup != nullptr)
     {
         darken (*controlsGroup);
-        controlsGroup->setBounds (4, 150, w - 8, 74);
+        controlsGroup->setBounds (4, 172, w - 8, 74);
         addAndMakeVisible (*controlsGroup);
 
         megaLabel.reset (createChecked<juce::Label> (false, "Mega Label", TRANS ("Shift Increment Value")));
@@ -170,6 +195,9 @@ void CTevSettingsComponent::apply()
         console->openSurfaceInput (resolveDevice (*inCombo, devices.getInputNames()));
     if (outCombo != nullptr)
         console->openSurfaceOutput (resolveDevice (*outCombo, devices.getOutputNames()));
+    if (offerToggle != nullptr && offerToggle->isEnabled() &&
+        offerToggle->getToggleState() != console->getOfferPorts())
+        console->setOfferPorts (offerToggle->getToggleState());
     if (megaEdit != nullptr)
         console->megaIncrement = megaEdit->getText().getIntValue();
     // Untouched, the choice stays as the console file had it.

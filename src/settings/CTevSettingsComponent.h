@@ -6,8 +6,8 @@
 
 class CSettingsHost;
 
-// The "Control Tev" page: the surface's MIDI ports, the step of a shifted Kivo turn and the
-// windows' zoom.
+// The "Control Tev" page: the surface's MIDI ports, the ports offered to other programs, the step of a
+// shifted Kivo turn and the windows' zoom.
 class CTevSettingsComponent : public juce::Component
 {
 public:
@@ -23,6 +23,9 @@ public:
 
     juce::ComboBox* getInCombo() const { return inCombo.get(); }
     juce::ComboBox* getOutCombo() const { return outCombo.get(); }
+    // "Offer ports to other programs": disabled, with a tooltip saying why, where the system
+    // cannot offer ports.
+    juce::ToggleButton* getOfferToggle() const { return offerToggle.get(); }
     juce::TextEditor* getMegaEdit() const { return megaEdit.get(); }
     // The desktop's default first, then each zoom step; steps at which the main window would not
     // fit on the screen cannot be chosen.
@@ -40,6 +43,7 @@ private:
     std::unique_ptr<juce::GroupComponent> midiGroup;
     std::unique_ptr<juce::Label> inLabel, outLabel;
     std::unique_ptr<juce::ComboBox> inCombo, outCombo;
+    std::unique_ptr<juce::ToggleButton> offerToggle;
     std::unique_ptr<juce::GroupComponent> controlsGroup;
     std::unique_ptr<juce::Label> megaLabel;
     std::unique_ptr<juce::TextEditor> megaEdit;

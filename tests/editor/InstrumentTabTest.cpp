@@ -280,6 +280,35 @@ TEST (InstrumentTab, TheMidiOutComboListsTheDevicesAndSetsTheInstrumentsPort)
     EXPECT_FALSE (h.modified());
 }
 
+// The devices are read anew whenever an instrument is shown, and while ports are offered the
+// instrument's own port is the last choice.
+TEST (InstrumentTab, TheMidiOutComboFollowsTheDevicesAndOffersTheInstrumentsOwnPort)
+{
+    CAssignmentsHarness h;
+    h.devices.addOutput ("Late");
+    h.devices.setCanOfferPorts (true);
+    h.console->setOfferPorts (true);
+    h.selectAndShow (1);
+    auto& box = h.combo ("Midi Out Combo");
+    const auto offered = h.instrument ("synth")->getOfferedOutputName();
+    ASSERT_EQ (box.getNumItems(), 4);
+    EXPECT_EQ (box.getItemText (2), "Late");
+    EXPECT_EQ (box.getItemText (3), offered);
+
+    h.choose ("Midi Out Combo", 3);
+    EXPECT_TRUE (h.instrument ("synth")->isPlayingThroughOfferedOutput());
+    EXPECT_EQ (box.getSelectedItemIndex(), 3);
+    h.selectAndShow (2);
+    EXPECT_EQ (box.getText(), offered);
+
+    h.choose ("Midi Out Combo", 2);
+    EXPECT_EQ (h.instrument ("synth")->getMidiOutputIndex(), 2);
+    EXPECT_FALSE (h.instrument ("synth")->isPlayingThroughOfferedOutput());
+    h.console->setOfferPorts (false);
+    h.selectAndShow (1);
+    EXPECT_EQ (box.getNumItems(), 3);
+}
+
 TEST (InstrumentTab, WithoutDevicesTheMidiOutComboSaysSo)
 {
     CTabsEditHarness h;

@@ -51,7 +51,7 @@ pick() {
 
 pick "$settings" 246 157 2 # "In": the second port
 pick "$settings" 246 183 2 # "Out" likewise
-click_at "$settings" 186 244 # the Shift step: select all, type (the letter is refused)
+click_at "$settings" 186 266 # the Shift step: select all, type (the letter is refused)
 xdotool key ctrl+a
 xdotool type --delay 30 "2x5"
 sleep 0.3

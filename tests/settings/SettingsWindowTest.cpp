@@ -299,3 +299,28 @@ TEST (SettingsWindow, MainWindowStaysUpWhileTheSettingsAreOpen)
     EXPECT_TRUE (window->canMinimise());
     window->closeButtonPressed(); // deletes it
 }
+
+TEST (SettingsWindow, OfferingPortsIsChosenOnlyWhereTheSystemCanOfferThem)
+{
+    for (const bool can : { false, true })
+    {
+        CSettingsHarness h;
+        h.devices.setCanOfferPorts (can);
+        const int result = h.runSettings (
+            [&] (CSettingsWindow& window)
+            {
+                auto& toggle = *CSettingsHarness::tevPage (window).getOfferToggle();
+                EXPECT_EQ (toggle.getButtonText(), "Offer ports to other programs");
+                EXPECT_EQ (toggle.isEnabled(), can);
+                EXPECT_EQ (toggle.getTooltip().startsWith ("Not available"), ! can) << toggle.getTooltip();
+                EXPECT_FALSE (toggle.getToggleState());
+                toggle.setToggleState (true, juce::dontSendNotification);
+                CSettingsHarness::ok (window);
+            });
+        EXPECT_EQ (result, 1);
+        EXPECT_EQ (h.console().getOfferPorts(), can);
+        EXPECT_EQ (h.console().isOfferingPorts(), can);
+        EXPECT_EQ (h.devices.getOfferedOutputNames().contains ("Tev Varnok Surface"), can);
+        h.console().setOfferPorts (false);
+    }
+}
