@@ -3,9 +3,11 @@
 #include "BenchSupport.h"
 #include "ListBench.h"
 #include "console/CConsole.h"
+#include "console/MidiMonitorText.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/ParameterMessage.h"
 #include "layouts/CLayout.h"
+#include "platform/MidiMonitorLog.h"
 #include "platform/ScriptedPresenter.h"
 #include "platform/VirtualMidiBackend.h"
 #include "surface/SurfaceSends.h"
@@ -350,11 +352,64 @@ private:
     CMidiOutputPort& output;
 };
 
+} // namespace
+
+// The step the message loop is built of: one message dispatched, sleeping until there is one.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+struct CTurnFigures
+{
+    double p50 = 0.0, p99 = 0.0, perSecond = 0.0;
+};
+
+// What an open monitor window does besides recording: it reads the log every 50 ms on the message
+// thread and makes each record's line.
+class CMonitorReader : private juce::Timer
+{
+public:
+    explicit CMonitorReader (CMidiMonitorLog& logToRead) : log (logToRead) { startTimer (50); }
+    ~CMonitorReader() override { stopTimer(); }
+    size_t linesMade = 0;
+
+private:
+    void timerCallback() override
+    {
+        for (const auto& record : log.readSince (seen))
+        {
+            seen = record.sequence;
+            lines.push_back (midimonitor::formatLine (record, log.getPortName (record.port),
+                                                      midimonitor::describe (record, namer)));
+            ++linesMade;
+        }
+        if (lines.size() > 10000)
+            lines.erase (lines.begin(), lines.begin() + (std::ptrdiff_t) (lines.size() - 10000));
+    }
+
+    CMidiMonitorLog& log;
+    const midimonitor::ParameterNamer namer = midimonitor::namesFromInstrumentList();
+    uint64_t seen = 0;
+    std::vector<juce::String> lines;
+};
+
 // Surface turns through the virtual backend's MIDI thread into a console showing a layout bound
 // to a shipped instrument, until the instrument's message is sent; each paired with the bare
-// hand-over measured right after it, so that both meet the same state of the machine.
-void benchSurfaceTurns()
+// hand-over measured right after it, so that both meet the same state of the machine. With the
+// monitor open every message is recorded and read back as the monitor window does.
+CTurnFigures benchSurfaceTurns (bool monitorOpen)
 {
+    CTurnFigures figures;
+    const char* const suffix = monitorOpen ? "_monitor_open" : "";
+    CMidiMonitorLog monitor;
+    ScopedMidiMonitor monitorOverride (monitor);
+    if (monitorOpen)
+        monitor.enable();
+    std::unique_ptr<CMonitorReader> reader;
+
     CVirtualMidiBackend devices;
     devices.addInput ("Tev");
     devices.addOutput ("Tev");
@@ -369,7 +424,7 @@ void benchSurfaceTurns()
     ScopedInstrumentList listOverride (list);
     auto* synth = list.findInstrument ("TEVX-SYSEX-SYNTH");
     if (synth == nullptr)
-        return;
+        return figures;
     synth->setMidiOutput (keys);
 
     const auto bareOutput = devices.openOutput (bareOut);
@@ -398,12 +453,15 @@ void benchSurfaceTurns()
 
         devices.inject ("Tev", surfacesends::queryReply());
         devices.waitUntilDelivered (5000);
+        if (monitorOpen)
+            reader = std::make_unique<CMonitorReader> (monitor);
 
         // The measurements run on a thread of their own while this thread runs the program's real
         // message loop, which sleeps until a message arrives, as it does in the program.
         constexpr int turns = 10000, flood = 20000;
         std::vector<double> latencies, bare, overhead;
         double seconds = 0.0;
+        std::atomic<bool> measured { false };
         std::condition_variable sentSignal;
         // Built before the clock starts: the first Kivo one step right, then back.
         const juce::MidiMessage turnRight = surfacesends::turn (32, 1),
@@ -454,7 +512,9 @@ void benchSurfaceTurns()
                 devices.waitUntilDelivered (60000);
                 seconds = (nowNs() - start) / 1.0e9;
 
-                juce::MessageManager::getInstance()->stopDispatchLoop();
+                // The loop's own stop would end every later loop of the process too.
+                measured = true;
+                juce::MessageManager::callAsync ([] {});
             });
         devices.setSendObserver (
             [&] (const CVirtualMidiBackend::CSentMessage& sent)
@@ -465,21 +525,28 @@ void benchSurfaceTurns()
                 sentAt = nowNs();
                 sentSignal.notify_all();
             });
-        juce::MessageManager::getInstance()->runDispatchLoop();
+        while (! measured)
+            juce::dispatchNextMessageOnSystemQueue (false);
         measuring.join();
 
         if ((int) overhead.size() != turns)
             std::fprintf (stderr, "bench: %d of %d hand-overs sent nothing\n", turns - (int) overhead.size(),
                           turns);
-        print ("turn_latency_p50_us", percentile (latencies, 0.5), "us");
-        print ("turn_latency_p99_us", percentile (latencies, 0.99), "us");
-        print ("handover_bare_p99_us", percentile (bare, 0.99), "us");
-        print ("turn_overhead_paired_p50_us", percentile (overhead, 0.5), "us");
-        print ("turn_overhead_paired_p99_us", percentile (overhead, 0.99), "us");
+        const auto name = [suffix] (const char* figure) { return std::string (figure) + suffix; };
+        figures = { percentile (latencies, 0.5), percentile (latencies, 0.99), seconds > 0.0 ? flood / seconds : 0.0 };
+        print (name ("turn_latency_p50_us").c_str(), figures.p50, "us");
+        print (name ("turn_latency_p99_us").c_str(), figures.p99, "us");
+        print (name ("handover_bare_p99_us").c_str(), percentile (bare, 0.99), "us");
+        print (name ("turn_overhead_paired_p50_us").c_str(), percentile (overhead, 0.5), "us");
+        print (name ("turn_overhead_paired_p99_us").c_str(), percentile (overhead, 0.99), "us");
         // The serial rate: each queued turn is handed over and handled before the next is read.
-        print ("turns_per_second", seconds > 0.0 ? flood / seconds : 0.0, "turns/s");
+        print (name ("turns_per_second").c_str(), figures.perSecond, "turns/s");
+        if (reader != nullptr && reader->linesMade == 0)
+            std::fprintf (stderr, "bench: the monitor read nothing\n");
+        reader.reset();
     }
     devices.setSendObserver (nullptr);
+    return figures;
 }
 } // namespace
 
@@ -515,7 +582,15 @@ int main (int argc, char* argv[])
     if (runs ("definitions"))
         benchInstrumentList();
     if (runs ("turns"))
-        benchSurfaceTurns();
+    {
+        const auto closed = benchSurfaceTurns (false);
+        const auto open = benchSurfaceTurns (true);
+        // Above 1 the open monitor costs: latency up, throughput down.
+        print ("turn_latency_p50_monitor_ratio", closed.p50 > 0.0 ? open.p50 / closed.p50 : 0.0, "x");
+        print ("turn_latency_p99_monitor_ratio", closed.p99 > 0.0 ? open.p99 / closed.p99 : 0.0, "x");
+        print ("turns_per_second_monitor_ratio", open.perSecond > 0.0 ? closed.perSecond / open.perSecond : 0.0,
+               "x");
+    }
 
     if (! presenter.getCalls().empty())
     {

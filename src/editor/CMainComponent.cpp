@@ -115,6 +115,21 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
         refillLayoutCombo (console->getNumLayouts() > 0 ? 0 : -1);
     }
 
+    // Where the surface stands, beside the layout combo box: a musician sees at once whether the
+    // surface is plugged in.
+    surfaceStatus = createChild<juce::Label> ("Surface Status");
+    if (surfaceStatus != nullptr)
+    {
+        const int x = 150;
+        const int right = editRunButton != nullptr ? editRunButton->getRight() : runWidth - 20;
+        surfaceStatus->setBounds (x, 35, right - x, 16);
+        surfaceStatus->setJustificationType (juce::Justification::centredRight);
+        surfaceStatus->setFont (juce::Font (12.0f));
+        surfaceStatus->setMinimumHorizontalScale (0.7f);
+        addAndMakeVisible (*surfaceStatus);
+        surfaceStatusChanged();
+    }
+
     layoutGroup = createChild<juce::GroupComponent> ("LayoutGroup", "Layouts");
     if (layoutGroup != nullptr)
     {
@@ -714,6 +729,17 @@ void CMainComponent::clickSettings()
     setSettingsWindow (window.get());
     getPresenter().runModalLoop (*window);
     setSettingsWindow (nullptr);
+}
+
+void CMainComponent::surfaceStatusChanged()
+{
+    if (surfaceStatus == nullptr || console == nullptr)
+        return;
+    const bool connected = console->isSurfaceConnected();
+    surfaceStatus->setText (console->getSurfaceStatus(), juce::dontSendNotification);
+    surfaceStatus->setColour (juce::Label::textColourId,
+                              connected ? juce::Colour (0xff9be39b) : juce::Colour (0xfff0c060));
+    surfaceStatus->setTooltip (connected ? juce::String() : TRANS ("Tev Varnok opens the surface's ports by itself as soon as they are there"));
 }
 
 void CMainComponent::clickAbout()

@@ -58,6 +58,8 @@ public:
     void showLayoutIndex (int index) override;
     void layoutRenamed (int index) override;
     void switchEditMode (bool edit) override { setEditMode (edit); }
+    void surfaceStatusChanged() override;
+    juce::Label* getSurfaceStatusLabel() const { return surfaceStatus.get(); }
 
     // The settings window is registered here while it runs, so that closing waits for it.
     void setSettingsWindow (juce::Component* window) { settingsWindow = window; }
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<CConsole> console;
     std::unique_ptr<juce::TextButton> settingsButton, editRunButton, aboutButton;
     std::unique_ptr<juce::ComboBox> layoutCombo;
+    std::unique_ptr<juce::Label> surfaceStatus;
     std::unique_ptr<juce::GroupComponent> layoutGroup;
     std::unique_ptr<juce::ListBox> layoutList;
     std::unique_ptr<juce::ArrowButton> upButton, downButton;
