@@ -1,6 +1,7 @@
 #include "CMainComponent.h"
 
 #include "CMainHost.h"
+#include "CMidiMonitorWindow.h"
 
 #include "layouts/CLayout.h"
 #include "platform/VersionInfo.h"
@@ -16,6 +17,7 @@ const juce::String runText = juce::String::charToString ((juce::juce_wchar) 0x00
 const juce::KeyPress newKey ('n', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress openKey ('o', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress saveKey ('s', juce::ModifierKeys::commandModifier, 0);
+const juce::KeyPress midiMonitorKey ('m', juce::ModifierKeys::commandModifier, 0);
 
 template <typename T, typename... Args>
 std::unique_ptr<T> createChild (Args&&... args)
@@ -99,6 +101,13 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
         aboutButton->setBounds (20, 33, 70, 20);
         aboutButton->addListener (this);
         addAndMakeVisible (*aboutButton);
+    }
+    midiButton = createTextButton ("MIDI" + ellipsis, "MIDI Monitor (Ctrl+M)");
+    if (midiButton != nullptr)
+    {
+        midiButton->setBounds (94, 33, 50, 20);
+        midiButton->addListener (this);
+        addAndMakeVisible (*midiButton);
     }
 
     layoutCombo = createChild<CClickReturnsKeys<juce::ComboBox>> (console.get(), "Layout Combo");
@@ -190,6 +199,7 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
 CMainComponent::~CMainComponent()
 {
     removeKeyListener (this);
+    midiMonitorWindow.reset();
     if (console != nullptr)
     {
         // Without a console file there is nowhere to save to, and no error to report either.
@@ -216,6 +226,7 @@ CMainComponent::~CMainComponent()
     settingsButton.reset();
     editRunButton.reset();
     aboutButton.reset();
+    midiButton.reset();
     console.reset();
 }
 
@@ -688,6 +699,8 @@ void CMainComponent::buttonClicked (juce::Button* button)
         console->pressSwitch (CConsole::runEditSwitch, true);
     else if (button == aboutButton.get())
         clickAbout();
+    else if (button == midiButton.get())
+        showMidiMonitor();
     else if (button == upButton.get())
         clickUp();
     else if (button == downButton.get())
@@ -714,6 +727,22 @@ void CMainComponent::clickSettings()
     setSettingsWindow (window.get());
     getPresenter().runModalLoop (*window);
     setSettingsWindow (nullptr);
+}
+
+void CMainComponent::showMidiMonitor()
+{
+    if (midiMonitorWindow == nullptr)
+    {
+        midiMonitorWindow.reset (createChecked<CMidiMonitorWindow> (false, this));
+        if (midiMonitorWindow == nullptr)
+            return;
+        midiMonitorWindow->onClose = [this] { midiMonitorWindow.reset(); };
+    }
+    if (midiMonitorWindow->isOnDesktop())
+    {
+        midiMonitorWindow->setMinimised (false);
+        midiMonitorWindow->toFront (true);
+    }
 }
 
 void CMainComponent::clickAbout()
@@ -816,6 +845,11 @@ bool CMainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
             buttonClicked (button);
             return true;
         }
+    if (key == midiMonitorKey)
+    {
+        showMidiMonitor();
+        return true;
+    }
     // A press the console itself had focus for has already been offered to it.
     if (console->hasKeyboardFocus (true))
         return false;
