@@ -167,7 +167,7 @@ bool CMidiMonitorComponent::isScrolledToBottom() const
         return true;
     const auto* viewport = table->getViewport();
     const int contentHeight = getNumShownRows() * table->getRowHeight();
-    return viewport->getViewPositionY() + viewport->getViewHeight() >= contentHeight - 1;
+    return viewport->getViewPositionY() + viewport->getMaximumVisibleHeight() >= contentHeight - 1;
 }
 
 bool CMidiMonitorComponent::isShown (const Row& row) const
