@@ -8,7 +8,7 @@ namespace
 {
 const juce::String allPortsText = "All ports";
 constexpr int allPortsId = 1;
-constexpr int controlHeight = 22, margin = 6, gap = 6;
+constexpr int controlHeight = 22, margin = 6, gap = 6, minMeaningWidth = 180;
 const juce::Colour windowColour { 176, 196, 222 };
 const juce::Colour selectedRowColour = juce::Colour (0xff0000ff).withAlpha (0.2f);
 const juce::Colour stripeColour { 0xfff2f5f9 };
@@ -74,11 +74,11 @@ CMidiMonitorComponent::CMidiMonitorComponent (CMidiMonitorLog& logToRead)
         table->setOutlineThickness (1);
         auto& header = table->getHeader();
         const int fixed = juce::TableHeaderComponent::notSortable;
-        header.addColumn ("Time", timeColumn, 80, 50, 200, fixed);
-        header.addColumn ("Dir", directionColumn, 40, 30, 80, fixed);
+        header.addColumn ("Time", timeColumn, 70, 50, 200, fixed);
+        header.addColumn ("Dir", directionColumn, 36, 30, 80, fixed);
         header.addColumn ("Port", portColumn, 130, 50, 400, fixed);
-        header.addColumn ("Bytes", bytesColumn, 220, 60, 2000, fixed);
-        header.addColumn ("Meaning", meaningColumn, 230, 60, 2000, fixed);
+        header.addColumn ("Bytes", bytesColumn, 210, 60, 2000, fixed);
+        header.addColumn ("Meaning", meaningColumn, minMeaningWidth, 60, 4000, fixed);
         addAndMakeVisible (*table);
     }
 
@@ -338,8 +338,10 @@ void CMidiMonitorComponent::fitMeaningColumn()
     int others = 0;
     for (const int column : { timeColumn, directionColumn, portColumn, bytesColumn })
         others += header.getColumnWidth (column);
-    const int available = table->getViewport()->getMaximumVisibleWidth() - others;
-    header.setColumnWidth (meaningColumn, juce::jmax (230, available));
+    // Room is kept for the vertical scroll bar, so that its coming brings no horizontal one.
+    const int available = table->getWidth() - 2 * table->getOutlineThickness() -
+                          table->getViewport()->getScrollBarThickness() - others;
+    header.setColumnWidth (meaningColumn, juce::jmax (minMeaningWidth, available));
 }
 
 void CMidiMonitorComponent::paintRowBackground (juce::Graphics& g, int row, int, int, bool selected)
@@ -420,16 +422,18 @@ CMidiMonitorWindow::CMidiMonitorWindow (juce::Component* openedFrom)
     // Without a display there is no desktop to put it on; tests drive it all the same.
     if (! hasDisplay())
         return;
-    // Below the window it was opened from, where both can be seen, when the screen has room.
+    // Beside the window it was opened from, or below it, where both can be seen, when the screen
+    // has room; over it otherwise.
     auto* top = openedFrom != nullptr ? openedFrom->getTopLevelComponent() : nullptr;
     if (top != nullptr && top->isOnDesktop())
     {
-        const auto area =
-            juce::Desktop::getInstance().getDisplays().getDisplayForRect (top->getScreenBounds());
         const auto frame = top->getScreenBounds();
-        const auto below =
-            juce::Rectangle<int> (frame.getX(), frame.getBottom() + 8, getWidth(), getHeight());
-        if (area != nullptr && area->userArea.contains (below))
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (frame);
+        const juce::Rectangle<int> beside (frame.getRight() + 8, frame.getY(), getWidth(), getHeight());
+        const juce::Rectangle<int> below (frame.getX(), frame.getBottom() + 8, getWidth(), getHeight());
+        if (display != nullptr && display->userArea.contains (beside))
+            setBounds (beside);
+        else if (display != nullptr && display->userArea.contains (below))
             setBounds (below);
         else
             centreAroundComponent (top, getWidth(), getHeight());
