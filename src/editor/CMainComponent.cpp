@@ -1,6 +1,7 @@
 #include "CMainComponent.h"
 
 #include "CMainHost.h"
+#include "CMidiMonitorWindow.h"
 
 #include "layouts/CLayout.h"
 #include "platform/VersionInfo.h"
@@ -16,6 +17,7 @@ const juce::String runText = juce::String::charToString ((juce::juce_wchar) 0x00
 const juce::KeyPress newKey ('n', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress openKey ('o', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress saveKey ('s', juce::ModifierKeys::commandModifier, 0);
+const juce::KeyPress midiMonitorKey ('m', juce::ModifierKeys::commandModifier, 0);
 
 template <typename T, typename... Args>
 std::unique_ptr<T> createChild (Args&&... args)
@@ -100,6 +102,13 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
         aboutButton->addListener (this);
         addAndMakeVisible (*aboutButton);
     }
+    midiButton = createTextButton ("MIDI" + ellipsis, "MIDI Monitor (Ctrl+M)");
+    if (midiButton != nullptr)
+    {
+        midiButton->setBounds (94, 33, 50, 20);
+        midiButton->addListener (this);
+        addAndMakeVisible (*midiButton);
+    }
 
     layoutCombo = createChild<CClickReturnsKeys<juce::ComboBox>> (console.get(), "Layout Combo");
     if (layoutCombo != nullptr)
@@ -120,12 +129,11 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
     surfaceStatus = createChild<juce::Label> ("Surface Status");
     if (surfaceStatus != nullptr)
     {
-        const int x = 150;
-        const int right = editRunButton != nullptr ? editRunButton->getRight() : runWidth - 20;
-        surfaceStatus->setBounds (x, 35, right - x, 16);
-        surfaceStatus->setJustificationType (juce::Justification::centredRight);
+        // Between the buttons and the strip's row of dots, which the text would hide.
+        surfaceStatus->setBounds (148, 35, 172, 16);
+        surfaceStatus->setJustificationType (juce::Justification::centredLeft);
         surfaceStatus->setFont (juce::Font (12.0f));
-        surfaceStatus->setMinimumHorizontalScale (0.7f);
+        surfaceStatus->setMinimumHorizontalScale (0.6f);
         addAndMakeVisible (*surfaceStatus);
         surfaceStatusChanged();
     }
@@ -205,6 +213,7 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
 CMainComponent::~CMainComponent()
 {
     removeKeyListener (this);
+    midiMonitorWindow.reset();
     if (console != nullptr)
     {
         // Without a console file there is nowhere to save to, and no error to report either.
@@ -231,6 +240,7 @@ CMainComponent::~CMainComponent()
     settingsButton.reset();
     editRunButton.reset();
     aboutButton.reset();
+    midiButton.reset();
     console.reset();
 }
 
@@ -703,6 +713,8 @@ void CMainComponent::buttonClicked (juce::Button* button)
         console->pressSwitch (CConsole::runEditSwitch, true);
     else if (button == aboutButton.get())
         clickAbout();
+    else if (button == midiButton.get())
+        showMidiMonitor();
     else if (button == upButton.get())
         clickUp();
     else if (button == downButton.get())
@@ -739,7 +751,25 @@ void CMainComponent::surfaceStatusChanged()
     surfaceStatus->setText (console->getSurfaceStatus(), juce::dontSendNotification);
     surfaceStatus->setColour (juce::Label::textColourId,
                               connected ? juce::Colour (0xff9be39b) : juce::Colour (0xfff0c060));
-    surfaceStatus->setTooltip (connected ? juce::String() : TRANS ("Tev Varnok opens the surface's ports by itself as soon as they are there"));
+    surfaceStatus->setTooltip (
+        connected ? juce::String()
+                  : TRANS ("Tev Varnok opens the surface's ports by itself as soon as they are there"));
+}
+
+void CMainComponent::showMidiMonitor()
+{
+    if (midiMonitorWindow == nullptr)
+    {
+        midiMonitorWindow.reset (createChecked<CMidiMonitorWindow> (false, this));
+        if (midiMonitorWindow == nullptr)
+            return;
+        midiMonitorWindow->onClose = [this] { midiMonitorWindow.reset(); };
+    }
+    if (midiMonitorWindow->isOnDesktop())
+    {
+        midiMonitorWindow->setMinimised (false);
+        midiMonitorWindow->toFront (true);
+    }
 }
 
 void CMainComponent::clickAbout()
@@ -842,6 +872,11 @@ bool CMainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
             buttonClicked (button);
             return true;
         }
+    if (key == midiMonitorKey)
+    {
+        showMidiMonitor();
+        return true;
+    }
     // A press the console itself had focus for has already been offered to it.
     if (console->hasKeyboardFocus (true))
         return false;

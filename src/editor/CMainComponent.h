@@ -15,6 +15,7 @@ class CControl;
 struct CDisplayGroup;
 class CLayout;
 class CMainHost;
+class CMidiMonitorWindow;
 
 // The main window's content: the console and, in edit mode, the layout editor to its right. The
 // console owns the open layouts; this component only mirrors them in its list and combo box.
@@ -110,6 +111,9 @@ public:
 
     // The Settings button: the settings window, run modally through the presenter.
     void clickSettings();
+    // The MIDI button and Ctrl+M: the monitor window, opened or brought to the front.
+    void showMidiMonitor();
+    CMidiMonitorWindow* getMidiMonitorWindow() const { return midiMonitorWindow.get(); }
 
 private:
     void clickAbout();
@@ -127,7 +131,7 @@ private:
 
     CMainHost* host;
     std::unique_ptr<CConsole> console;
-    std::unique_ptr<juce::TextButton> settingsButton, editRunButton, aboutButton;
+    std::unique_ptr<juce::TextButton> settingsButton, editRunButton, aboutButton, midiButton;
     std::unique_ptr<juce::ComboBox> layoutCombo;
     std::unique_ptr<juce::Label> surfaceStatus;
     std::unique_ptr<juce::GroupComponent> layoutGroup;
@@ -136,6 +140,7 @@ private:
     std::unique_ptr<juce::TextButton> newButton, openButton, saveButton, saveAsButton, removeButton;
     std::unique_ptr<CMainTabbedComp> tabs;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<CMidiMonitorWindow> midiMonitorWindow;
     juce::Component* settingsWindow = nullptr;
     bool consoleFileSettled = false; // saved, or given up, when the window was allowed to close
 

@@ -2,29 +2,38 @@
 # A surface plugged in while the program runs: the program starts without it and says it waits,
 # the device comes, the handshake and the full refresh follow, turns reach the synth, and the MIDI
 # monitor (opened with its button) shows them in the surface's and the synth's words.
-# live.sh SESSION
+# live.sh SESSION STRINGS
 source "$(dirname "$0")/lib.sh"
 session=$1
+strings=$2
 new_home
 start_xvfb 1280x1024
 work=$(mktemp -d)
 out="$work/out.txt"
 mkfifo "$work/in"
-"$session" "$work" <"$work/in" >"$out" 2>"$work/err.txt" &
+"$session" "$work" "$strings" <"$work/in" >"$out" 2>"$work/err.txt" &
 pid=$!
 exec 3>"$work/in"
 send() { echo "$*" >&3; }
 # await TEXT SECONDS: true once a line of the session's output is TEXT (a fixed string, whole).
+# The alert's beep reaches standard output as a bell character, which does not count.
 await() {
     for _ in $(seq $(( $2 * 10 ))); do
-        grep -qxF -- "$1" "$out" && return 0
+        tr -d '\a' <"$out" | grep -qxF -- "$1" && return 0
         sleep 0.1
     done
     return 1
 }
+# One alert lists every port that is missing at start; the program then waits for them.
+alert=$(wait_for_window '^MIDI Ports Not Available' 30) || fail "no alert of the missing ports"
+sleep 0.5
+screenshot live-alert
+xdotool windowfocus --sync "$alert" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+await ready 10 || fail "the session did not start: $(cat "$out" "$work/err.txt" | head -n 5)"
 main=$(wait_for_window '^Tev Varnok live session' 30) || fail "no session window"
-await ready 10 || fail "the session did not start"
 sleep 1
+xdotool search --onlyvisible --name '^MIDI Ports Not Available' >/dev/null 2>&1 && fail "a second alert"
 
 send status
 await "status Surface: waiting for Tev Live" 10 || fail "no waiting status: $(grep ^status "$out")"

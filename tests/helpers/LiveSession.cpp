@@ -1,6 +1,6 @@
 // A main component in a real window over the virtual MIDI backend, whose devices come and go on
 // command, for the end-to-end check of a surface plugged in while the program runs:
-// tev_live_session FOLDER
+// tev_live_session FOLDER STRINGS
 //
 // FOLDER receives an instrument "synth" (Volume: B0 07 vv), a layout with it on control 1 and a
 // console file that plays the surface on "Tev Live" and the synth on "Synth Port". Only
@@ -14,6 +14,7 @@
 // Every message sent prints "sent OUTPUT HEX"; the surface answers its identity query.
 #include "app/CAppMainHost.h"
 #include "app/CLookAndFeel.h"
+#include "app/Localisation.h"
 #include "editor/CMainComponent.h"
 #include "editor/CMidiMonitorWindow.h"
 #include "instruments/CInstrumentList.h"
@@ -40,19 +41,21 @@ void prepare (const juce::File& folder)
         .replaceWithText (xml.text().replace (
             "</InstrumentDefinition>",
             "<MaskList><Mask><Name>data</Name><Source>Data</Source><Byte>3</Byte><Bit>7</Bit><Size>7</Size>"
-            "<SourceBit>7</SourceBit></Mask></MaskList><ParamTable><Param mask=\"data\"><ParamID>vol</ParamID>"
+            "<SourceBit>7</SourceBit></Mask></MaskList><ParamTable><Param "
+            "mask=\"data\"><ParamID>vol</ParamID>"
             "<FunctionName>Volume</FunctionName><Message>B0 07 00</Message><ValueRangeMax>127</ValueRangeMax>"
             "</Param></ParamTable></InstrumentDefinition>"));
     const auto layout = folder.getChildFile ("live.tevl");
     layout.replaceWithText (layoutXml (controlXml (1, "synth", "vol"), "live-layout"));
     folder.getChildFile ("main_console.tevc")
-        .replaceWithText ("<Console><MidiIn>" + surfaceName + "</MidiIn><MidiOut>" + surfaceName +
-                          "</MidiOut><InstrumentsDirectory>" + instruments.getFullPathName() +
-                          "</InstrumentsDirectory><LayoutList><Layout><LayoutPath>" + layout.getFullPathName() +
-                          "</LayoutPath></Layout></LayoutList><Split><SplitItem><SplitPosition>0</SplitPosition>"
-                          "<LayoutID>live-layout</LayoutID><StartControl>1</StartControl></SplitItem></Split>"
-                          "<InstrumentList><Instrument><InstrumentID>synth"
-                          "</InstrumentID><MidiOut>Synth Port</MidiOut></Instrument></InstrumentList></Console>");
+        .replaceWithText (
+            "<Console><MidiIn>" + surfaceName + "</MidiIn><MidiOut>" + surfaceName +
+            "</MidiOut><InstrumentsDirectory>" + instruments.getFullPathName() +
+            "</InstrumentsDirectory><LayoutList><Layout><LayoutPath>" + layout.getFullPathName() +
+            "</LayoutPath></Layout></LayoutList><Split><SplitItem><SplitPosition>0</SplitPosition>"
+            "<LayoutID>live-layout</LayoutID><StartControl>1</StartControl></SplitItem></Split>"
+            "<InstrumentList><Instrument><InstrumentID>synth"
+            "</InstrumentID><MidiOut>Synth Port</MidiOut></Instrument></InstrumentList></Console>");
 }
 
 juce::String hexOf (const juce::MidiMessage& message)
@@ -97,10 +100,12 @@ public:
 
 int main (int argc, char* argv[])
 {
-    if (argc < 2)
+    if (argc < 3)
         return 64;
     const juce::File folder { juce::String (juce::CharPointer_UTF8 (argv[1])) };
     prepare (folder);
+    // The texts users read.
+    installLocalisation (juce::File (juce::String (juce::CharPointer_UTF8 (argv[2]))));
 
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI gui;
@@ -140,13 +145,14 @@ int main (int argc, char* argv[])
                 devices.removeOutput (devices.getOutputNames().indexOf (surfaceName));
             }
             else if (command == "turn")
-                devices.inject (surfaceName, surfacesends::turn (words[1].getIntValue(), words[2].getIntValue()));
+                devices.inject (surfaceName,
+                                surfacesends::turn (words[1].getIntValue(), words[2].getIntValue()));
             else if (command == "status")
                 print ("status " + main->getSurfaceStatusLabel()->getText());
             else if (command == "monitor")
             {
-                const auto* window = main->getMidiMonitorWindow();
-                const auto* monitor = window != nullptr ? window->getMonitor() : nullptr;
+                const auto* monitorWindow = main->getMidiMonitorWindow();
+                const auto* monitor = monitorWindow != nullptr ? monitorWindow->getMonitor() : nullptr;
                 print ("monitor " + juce::String (monitor != nullptr ? monitor->getNumShownRows() : -1));
                 for (int row = 0; monitor != nullptr && row < monitor->getNumShownRows(); ++row)
                     print ("row " + monitor->getShownLine (row));
@@ -167,7 +173,8 @@ int main (int argc, char* argv[])
                     if (command.trim() == "quit")
                         return;
                 }
-                juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+                juce::MessageManager::callAsync (
+                    [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
             });
 
         print ("ready");
