@@ -3,7 +3,7 @@
 #include "BenchSupport.h"
 #include "ListBench.h"
 #include "console/CConsole.h"
-#include "console/MidiMonitorText.h"
+#include "editor/CMidiMonitorWindow.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/ParameterMessage.h"
 #include "layouts/CLayout.h"
@@ -367,39 +367,11 @@ struct CTurnFigures
     double p50 = 0.0, p99 = 0.0, perSecond = 0.0;
 };
 
-// What an open monitor window does besides recording: it reads the log every 50 ms on the message
-// thread and makes each record's line.
-class CMonitorReader : private juce::Timer
-{
-public:
-    explicit CMonitorReader (CMidiMonitorLog& logToRead) : log (logToRead) { startTimer (50); }
-    ~CMonitorReader() override { stopTimer(); }
-    size_t linesMade = 0;
-
-private:
-    void timerCallback() override
-    {
-        for (const auto& record : log.readSince (seen))
-        {
-            seen = record.sequence;
-            lines.push_back (midimonitor::formatLine (record, log.getPortName (record.port),
-                                                      midimonitor::describe (record, namer)));
-            ++linesMade;
-        }
-        if (lines.size() > 10000)
-            lines.erase (lines.begin(), lines.begin() + (std::ptrdiff_t) (lines.size() - 10000));
-    }
-
-    CMidiMonitorLog& log;
-    const midimonitor::ParameterNamer namer = midimonitor::namesFromInstrumentList();
-    uint64_t seen = 0;
-    std::vector<juce::String> lines;
-};
-
 // Surface turns through the virtual backend's MIDI thread into a console showing a layout bound
 // to a shipped instrument, until the instrument's message is sent; each paired with the bare
 // hand-over measured right after it, so that both meet the same state of the machine. With the
-// monitor open every message is recorded and read back as the monitor window does.
+// monitor open every message is recorded and read back by the monitor window's own list, off
+// screen (what painting the rows costs is left out).
 CTurnFigures benchSurfaceTurns (bool monitorOpen)
 {
     CTurnFigures figures;
@@ -408,7 +380,7 @@ CTurnFigures benchSurfaceTurns (bool monitorOpen)
     ScopedMidiMonitor monitorOverride (monitor);
     if (monitorOpen)
         monitor.enable();
-    std::unique_ptr<CMonitorReader> reader;
+    std::unique_ptr<CMidiMonitorComponent> reader;
 
     CVirtualMidiBackend devices;
     devices.addInput ("Tev");
@@ -454,7 +426,7 @@ CTurnFigures benchSurfaceTurns (bool monitorOpen)
         devices.inject ("Tev", surfacesends::queryReply());
         devices.waitUntilDelivered (5000);
         if (monitorOpen)
-            reader = std::make_unique<CMonitorReader> (monitor);
+            reader = std::make_unique<CMidiMonitorComponent> (monitor);
 
         // The measurements run on a thread of their own while this thread runs the program's real
         // message loop, which sleeps until a message arrives, as it does in the program.
@@ -533,7 +505,8 @@ CTurnFigures benchSurfaceTurns (bool monitorOpen)
             std::fprintf (stderr, "bench: %d of %d hand-overs sent nothing\n", turns - (int) overhead.size(),
                           turns);
         const auto name = [suffix] (const char* figure) { return std::string (figure) + suffix; };
-        figures = { percentile (latencies, 0.5), percentile (latencies, 0.99), seconds > 0.0 ? flood / seconds : 0.0 };
+        figures = { percentile (latencies, 0.5), percentile (latencies, 0.99),
+                    seconds > 0.0 ? flood / seconds : 0.0 };
         print (name ("turn_latency_p50_us").c_str(), figures.p50, "us");
         print (name ("turn_latency_p99_us").c_str(), figures.p99, "us");
         print (name ("handover_bare_p99_us").c_str(), percentile (bare, 0.99), "us");
@@ -541,7 +514,7 @@ CTurnFigures benchSurfaceTurns (bool monitorOpen)
         print (name ("turn_overhead_paired_p99_us").c_str(), percentile (overhead, 0.99), "us");
         // The serial rate: each queued turn is handed over and handled before the next is read.
         print (name ("turns_per_second").c_str(), figures.perSecond, "turns/s");
-        if (reader != nullptr && reader->linesMade == 0)
+        if (reader != nullptr && reader->getNumShownRows() == 0)
             std::fprintf (stderr, "bench: the monitor read nothing\n");
         reader.reset();
     }
@@ -588,8 +561,8 @@ int main (int argc, char* argv[])
         // Above 1 the open monitor costs: latency up, throughput down.
         print ("turn_latency_p50_monitor_ratio", closed.p50 > 0.0 ? open.p50 / closed.p50 : 0.0, "x");
         print ("turn_latency_p99_monitor_ratio", closed.p99 > 0.0 ? open.p99 / closed.p99 : 0.0, "x");
-        print ("turns_per_second_monitor_ratio", open.perSecond > 0.0 ? closed.perSecond / open.perSecond : 0.0,
-               "x");
+        print ("turns_per_second_monitor_ratio",
+               open.perSecond > 0.0 ? closed.perSecond / open.perSecond : 0.0, "x");
     }
 
     if (! presenter.getCalls().empty())

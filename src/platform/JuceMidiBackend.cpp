@@ -82,14 +82,22 @@ public:
         return input != nullptr;
     }
 
-    bool create (const juce::String& name)
+    bool create ([[maybe_unused]] const juce::String& name)
     {
+#if ! JUCE_WINDOWS
         input = juce::MidiInput::createNewDevice (name, this);
+#endif
         return input != nullptr;
     }
 
-    juce::String getName() const override { return input->getName(); }
-    juce::String getDeviceId() const override { return input->getIdentifier(); }
+    juce::String getName() const override
+    {
+        return input->getName();
+    }
+    juce::String getDeviceId() const override
+    {
+        return input->getIdentifier();
+    }
 
     std::function<void()> onClose;
 
@@ -353,8 +361,11 @@ std::unique_ptr<CMidiInputPort> CJuceMidiBackend::offerInput (const juce::String
     return port;
 }
 
-std::unique_ptr<CMidiOutputPort> CJuceMidiBackend::offerOutput (const juce::String& name)
+std::unique_ptr<CMidiOutputPort> CJuceMidiBackend::offerOutput ([[maybe_unused]] const juce::String& name)
 {
+#if JUCE_WINDOWS
+    return nullptr;
+#else
     if (! canOfferPorts())
         return nullptr;
 
@@ -368,6 +379,7 @@ std::unique_ptr<CMidiOutputPort> CJuceMidiBackend::offerOutput (const juce::Stri
     ownPorts->ids.add (id);
     port->onClose = [own = ownPorts, id] { own->ids.removeString (id); };
     return port;
+#endif
 }
 
 CMidiDeviceLayer& CMidiDeviceLayer::getDefault()

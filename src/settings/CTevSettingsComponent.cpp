@@ -38,7 +38,10 @@ void fillZoomCombo (juce::ComboBox& combo, const CSettingsHost* owner, int chose
                          juce::dontSendNotification);
 }
 
-void fillDeviceCombo (juce::ComboBox& combo, const juce::StringArray& names, int selectedIndex)
+// A chosen device that is away stays the choice, shown after the devices there are: it opens by
+// itself when it comes, and OK leaves it chosen.
+void fillDeviceCombo (juce::ComboBox& combo, const juce::StringArray& names, int selectedIndex,
+                      const CDeviceChoice& awaited)
 {
     combo.setTextWhenNothingSelected (TRANS ("Please select a device"));
     combo.setTextWhenNoChoicesAvailable (TRANS ("No devices available"));
@@ -46,6 +49,11 @@ void fillDeviceCombo (juce::ComboBox& combo, const juce::StringArray& names, int
         combo.addItem (names[k], k + 1);
     if (juce::isPositiveAndBelow (selectedIndex, names.size()))
         combo.setSelectedItemIndex (selectedIndex, juce::dontSendNotification);
+    else if (awaited.isSet())
+    {
+        combo.addItem (awaited.name + " (" + TRANS ("not connected") + ")", names.size() + 1);
+        combo.setSelectedItemIndex (names.size(), juce::dontSendNotification);
+    }
 }
 } // namespace
 
@@ -84,7 +92,8 @@ CTevSettingsComponent::CTevSettingsComponent (CSettingsHost* ownerToUse, int w, 
         {
             inCombo->setBounds (50, 22, w - 66, 20);
             fillDeviceCombo (*inCombo, devices.getInputNames(),
-                             console != nullptr ? console->getSurfaceInputIndex() : -1);
+                             console != nullptr ? console->getSurfaceInputIndex() : -1,
+                             console != nullptr ? console->getSurfaceInputChoice() : CDeviceChoice());
             midiGroup->addAndMakeVisible (*inCombo);
         }
         outCombo.reset (createChecked<juce::ComboBox> (false, "Out Combo"));
@@ -92,7 +101,8 @@ CTevSettingsComponent::CTevSettingsComponent (CSettingsHost* ownerToUse, int w, 
         {
             outCombo->setBounds (50, 48, w - 66, 20);
             fillDeviceCombo (*outCombo, devices.getOutputNames(),
-                             console != nullptr ? console->getSurfaceOutputIndex() : -1);
+                             console != nullptr ? console->getSurfaceOutputIndex() : -1,
+                             console != nullptr ? console->getSurfaceOutputChoice() : CDeviceChoice());
             midiGroup->addAndMakeVisible (*outCombo);
         }
 

@@ -151,3 +151,29 @@ TEST (JuceMidiBackend, PollsOnlyWhileSomeoneListensAndToldNothingWhileNothingCha
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (0, first.calls);
 }
+
+// The ports the program offers are listed by the system like any other; the program's own lists
+// leave them out, whichever way they point, so that it never plays into itself.
+TEST (JuceMidiBackend, OwnOfferedPortsAreLeftOutOfTheDeviceLists)
+{
+    juce::Array<juce::MidiDeviceInfo> listed;
+    for (auto [name, id] : { std::pair { "Keys", "20:0" }, std::pair { "Tev Varnok Surface", "130:0" },
+                             std::pair { "Tev Varnok Surface", "130:1" }, std::pair { "Keys", "24:0" } })
+        listed.add (juce::MidiDeviceInfo (name, id));
+
+    const auto kept = CJuceMidiBackend::withoutOwn (listed, { "130:0", "130:1" });
+    ASSERT_EQ (kept.size(), 2);
+    EXPECT_EQ (kept[0].identifier, "20:0");
+    EXPECT_EQ (kept[1].identifier, "24:0");
+    EXPECT_EQ (CJuceMidiBackend::withoutOwn (listed, {}).size(), 4);
+
+    // Without a sequencer (the build machines) nothing can be offered, and asking fails quietly.
+    CJuceMidiBackend backend;
+    if (! juce::File ("/dev/snd/seq").exists())
+    {
+        CIgnoringHandler handler;
+        EXPECT_FALSE (backend.canOfferPorts());
+        EXPECT_EQ (backend.offerInput ("Tev Varnok Surface", handler), nullptr);
+        EXPECT_EQ (backend.offerOutput ("Tev Varnok Surface"), nullptr);
+    }
+}

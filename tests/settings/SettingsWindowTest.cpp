@@ -324,3 +324,23 @@ TEST (SettingsWindow, OfferingPortsIsChosenOnlyWhereTheSystemCanOfferThem)
         h.console().setOfferPorts (false);
     }
 }
+
+// A surface device that is away is shown as the choice it still is, and OK keeps waiting for it.
+TEST (SettingsWindow, AnAwaitedSurfaceDeviceStaysChosen)
+{
+    CSettingsHarness h;
+    h.console().chooseSurfaceInput (CDeviceChoice::named ("Gone"));
+    const int result = h.runSettings (
+        [&] (CSettingsWindow& window)
+        {
+            auto& combo = *CSettingsHarness::tevPage (window).getInCombo();
+            EXPECT_EQ (combo.getText(), "Gone (not connected)");
+            EXPECT_EQ (combo.getItemText (combo.getNumItems() - 1), "Gone (not connected)");
+            CSettingsHarness::ok (window);
+        });
+    EXPECT_EQ (result, 1);
+    EXPECT_EQ (h.console().getSurfaceInputChoice(), CDeviceChoice::named ("Gone"));
+    h.devices.addInput ("Gone");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (h.console().getSurfaceInputIndex(), h.devices.getInputNames().indexOf ("Gone"));
+}
