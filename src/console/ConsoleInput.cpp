@@ -257,56 +257,23 @@ void CConsole::midiDevicesChanged()
 {
     auto& devices = *watchedDevices;
 
-    if (surfaceInChoice.isSet())
-    {
-        const auto plan = CPortPlan::make (surfaceInChoice,
-                                           surfaceIn != nullptr ? surfaceIn->getDeviceId() : juce::String(),
-                                           devices.getInputNames(), devices.getInputIds());
-        surfaceInChoice = plan.choice;
-        if (plan.action == CPortPlan::keep)
-            surfaceInIndex = surfaceIn != nullptr ? plan.index : -1;
-        else
+    // A port whose device is gone is closed first: events on their way belong to nobody now.
+    followChoice (
+        surfaceInChoice, surfaceInIndex, surfaceIn.get(), devices.getInputNames(), devices.getInputIds(),
+        [this]
         {
-            // Its device is gone: events on their way belong to nobody now.
-            if (surfaceIn != nullptr)
-            {
-                closeSurfaceInput();
-                surfaceLost();
-            }
-            surfaceInIndex = -1;
-            if (plan.action != CPortPlan::close)
-            {
-                const auto choice = surfaceInChoice;
-                openSurfaceInput (plan.index);
-                surfaceInChoice = choice;
-            }
-        }
-    }
-
-    if (surfaceOutChoice.isSet())
-    {
-        const auto plan = CPortPlan::make (surfaceOutChoice,
-                                           surfaceOut != nullptr ? surfaceOut->getDeviceId() : juce::String(),
-                                           devices.getOutputNames(), devices.getOutputIds());
-        surfaceOutChoice = plan.choice;
-        if (plan.action == CPortPlan::keep)
-            surfaceOutIndex = surfaceOut != nullptr ? plan.index : -1;
-        else
+            closeSurfaceInput();
+            surfaceLost();
+        },
+        [this] (int index) { openSurfaceInput (index); });
+    followChoice (
+        surfaceOutChoice, surfaceOutIndex, surfaceOut.get(), devices.getOutputNames(), devices.getOutputIds(),
+        [this]
         {
-            if (surfaceOut != nullptr)
-            {
-                surfaceOut.reset();
-                surfaceLost();
-            }
-            surfaceOutIndex = -1;
-            if (plan.action != CPortPlan::close)
-            {
-                const auto choice = surfaceOutChoice;
-                openSurfaceOutput (plan.index);
-                surfaceOutChoice = choice;
-            }
-        }
-    }
+            surfaceOut.reset();
+            surfaceLost();
+        },
+        [this] (int index) { openSurfaceOutput (index); });
 
     auto& list = getInstrumentList();
     for (int i = 0; i < list.size(); ++i)

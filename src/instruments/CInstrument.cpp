@@ -123,45 +123,16 @@ void CInstrument::setOutputOffered (bool offered)
 bool CInstrument::followDevices()
 {
     auto& devices = getMidiDevices();
-    bool changed = false;
-
-    if (midiInputChoice.isSet())
-    {
-        const auto plan = CPortPlan::make (midiInputChoice,
-                                           midiInput != nullptr ? midiInput->getDeviceId() : juce::String(),
-                                           devices.getInputNames(), devices.getInputIds());
-        midiInputChoice = plan.choice;
-        if (plan.action == CPortPlan::keep)
-            midiInputIndex = midiInput != nullptr ? plan.index : -1;
-        else
-        {
-            midiInput.reset();
-            midiInputIndex = -1;
-            if (plan.action != CPortPlan::close)
-                openInputAt (plan.index);
-            changed = true;
-        }
-    }
-
+    const bool input = followChoice (
+        midiInputChoice, midiInputIndex, midiInput.get(), devices.getInputNames(), devices.getInputIds(),
+        [this] { midiInput.reset(); }, [this] (int index) { openInputAt (index); });
     // An offered port is the program's own: no device comes or goes under it.
-    if (midiOutputChoice.isSet() && ! ownOutput)
-    {
-        const auto plan = CPortPlan::make (midiOutputChoice,
-                                           midiOutput != nullptr ? midiOutput->getDeviceId() : juce::String(),
-                                           devices.getOutputNames(), devices.getOutputIds());
-        midiOutputChoice = plan.choice;
-        if (plan.action == CPortPlan::keep)
-            midiOutputIndex = midiOutput != nullptr ? plan.index : -1;
-        else
-        {
-            midiOutput.reset();
-            midiOutputIndex = -1;
-            if (plan.action != CPortPlan::close)
-                openOutputAt (plan.index);
-            changed = true;
-        }
-    }
-    return changed;
+    if (ownOutput)
+        return input;
+    const bool output = followChoice (
+        midiOutputChoice, midiOutputIndex, midiOutput.get(), devices.getOutputNames(), devices.getOutputIds(),
+        [this] { midiOutput.reset(); }, [this] (int index) { openOutputAt (index); });
+    return input || output;
 }
 
 const CParam* CInstrument::getParam (int index) const

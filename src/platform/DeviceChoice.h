@@ -46,3 +46,34 @@ struct CPortPlan
     static CPortPlan make (const CDeviceChoice& choice, const juce::String& openId,
                            const juce::StringArray& names, const juce::StringArray& ids);
 };
+
+// Brings one port in line with its choice after the device lists changed: index follows the
+// port's device, close() runs when the port must go and open (index) when one must come (the
+// choice survives what open does to it). True when the port was closed or opened.
+template <typename Port, typename Close, typename Open>
+bool followChoice (CDeviceChoice& choice, int& index, const Port* port, const juce::StringArray& names,
+                   const juce::StringArray& ids, Close&& close, Open&& open)
+{
+    if (! choice.isSet())
+        return false;
+
+    const auto plan =
+        CPortPlan::make (choice, port != nullptr ? port->getDeviceId() : juce::String(), names, ids);
+    choice = plan.choice;
+    if (plan.action == CPortPlan::keep)
+    {
+        index = port != nullptr ? plan.index : -1;
+        return false;
+    }
+
+    if (port != nullptr)
+        close();
+    index = -1;
+    if (plan.action != CPortPlan::close)
+    {
+        const auto kept = choice;
+        open (plan.index);
+        choice = kept;
+    }
+    return true;
+}
