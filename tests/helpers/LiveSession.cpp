@@ -12,11 +12,10 @@
 //                          (-1: closed), then "row LINE" for each
 //   quit                   closes the window
 // Every message sent prints "sent OUTPUT HEX"; the surface answers its identity query.
-#include "app/CAppMainHost.h"
 #include "app/CLookAndFeel.h"
 #include "app/Localisation.h"
-#include "editor/CMainComponent.h"
 #include "editor/CMidiMonitorWindow.h"
+#include "helpers/SessionWindow.h"
 #include "instruments/CInstrumentList.h"
 #include "platform/VirtualMidiBackend.h"
 #include "support/InstrumentTestSupport.h"
@@ -70,32 +69,6 @@ void print (const juce::String& line)
     std::cout << line << std::endl;
 }
 
-class CSessionWindow : public juce::DocumentWindow
-{
-public:
-    explicit CSessionWindow (const juce::File& consoleFile)
-        : juce::DocumentWindow ("Tev Varnok live session", juce::Colour (176, 196, 222),
-                                juce::DocumentWindow::closeButton)
-    {
-        setUsingNativeTitleBar (false);
-        setResizable (false, false);
-        main = new CMainComponent (consoleFile, &host);
-        setContentOwned (main, true);
-        setTopLeftPosition (20, 20);
-        setVisible (true);
-    }
-
-    void closeButtonPressed() override
-    {
-        if (main->canClose())
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-    }
-
-    void setName (const juce::String&) override {}
-
-    CAppMainHost host;
-    CMainComponent* main;
-};
 } // namespace
 
 int main (int argc, char* argv[])
@@ -127,7 +100,8 @@ int main (int argc, char* argv[])
         });
 
     {
-        auto window = std::make_unique<CSessionWindow> (folder.getChildFile ("main_console.tevc"));
+        auto window = std::make_unique<CSessionWindow> (
+            "Tev Varnok live session", folder.getChildFile ("main_console.tevc"), juce::Point<int> (20, 20));
         auto* main = window->main;
 
         auto run = [&] (const juce::String& line)

@@ -7,9 +7,8 @@
 // Closing the window tears the main component down, which saves the console file; then
 // FOLDER/report.txt lists the surface's identity query, the inputs still started before the
 // teardown and every message sent, one "sent OUTPUT HEX" line each.
-#include "app/CAppMainHost.h"
 #include "app/CLookAndFeel.h"
-#include "editor/CMainComponent.h"
+#include "helpers/SessionWindow.h"
 #include "instruments/CInstrumentList.h"
 #include "platform/VirtualMidiBackend.h"
 #include "support/InstrumentTestSupport.h"
@@ -53,33 +52,6 @@ juce::String hexOf (const juce::MidiMessage& message)
     return juce::String::toHexString (message.getRawData(), message.getRawDataSize()).toUpperCase();
 }
 
-class CSessionWindow : public juce::DocumentWindow
-{
-public:
-    explicit CSessionWindow (const juce::File& consoleFile)
-        : juce::DocumentWindow ("Tev Varnok settings session", juce::Colour (176, 196, 222),
-                                juce::DocumentWindow::closeButton)
-    {
-        setUsingNativeTitleBar (false);
-        setResizable (false, false);
-        main = new CMainComponent (consoleFile, &host);
-        setContentOwned (main, true);
-        setTopLeftPosition (100, 20);
-        setVisible (true);
-    }
-
-    void closeButtonPressed() override
-    {
-        if (main->canClose())
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-    }
-
-    // The layout shown is not this window's business: the title stays what the checks look for.
-    void setName (const juce::String&) override {}
-
-    CAppMainHost host; // the program's zoom, as the settings' zoom choice offers it
-    CMainComponent* main;
-};
 } // namespace
 
 int main (int argc, char* argv[])
@@ -112,7 +84,9 @@ int main (int argc, char* argv[])
     report.add ("query " + hexOf (juce::MidiMessage (query, length, 0.0)));
 
     {
-        auto window = std::make_unique<CSessionWindow> (folder.getChildFile ("main_console.tevc"));
+        auto window = std::make_unique<CSessionWindow> ("Tev Varnok settings session",
+                                                        folder.getChildFile ("main_console.tevc"),
+                                                        juce::Point<int> (100, 20));
         std::cout << "ready" << std::endl;
         juce::MessageManager::getInstance()->runDispatchLoop();
 
