@@ -292,7 +292,7 @@ private:
     void surfaceLost();
     void tellSurfaceStatus();
 
-    CMidiDeviceLayer* watchedDevices = nullptr;
+    std::unique_ptr<CMidiDeviceLayer::CSubscription> deviceChanges;
     CDeviceChoice surfaceInChoice, surfaceOutChoice;
     int surfaceInIndex = -1;
     int surfaceOutIndex = -1;

@@ -77,7 +77,7 @@ void CConsole::setOfferPorts (bool on)
 
 void CConsole::applyOfferedPorts()
 {
-    auto& devices = *watchedDevices;
+    auto& devices = getMidiDevices();
     const bool offer = offerPorts && devices.canOfferPorts();
     const bool hadPath = hasSurfacePath();
 
@@ -255,7 +255,7 @@ void CConsole::tellSurfaceStatus()
 
 void CConsole::midiDevicesChanged()
 {
-    auto& devices = *watchedDevices;
+    auto& devices = deviceChanges->getLayer();
 
     // A port whose device is gone is closed first: events on their way belong to nobody now.
     followChoice (

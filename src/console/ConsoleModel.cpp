@@ -19,8 +19,8 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
     // rather than through whatever list had the focus before.
     setWantsKeyboardFocus (true);
 
-    watchedDevices = &getMidiDevices();
-    watchedDevices->addListener (*this);
+    CMidiDeviceLayer::CListener& deviceListener = *this;
+    deviceChanges = std::make_unique<CMidiDeviceLayer::CSubscription> (getMidiDevices(), deviceListener);
 
     // The user's own folders: an installed program's folder cannot take their files.
     instrumentsDirectory = getDefaultInstrumentsFolder().getFullPathName();
@@ -75,7 +75,7 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
 
 CConsole::~CConsole()
 {
-    watchedDevices->removeListener (*this);
+    deviceChanges.reset();
     closeSurfaceInput();
     closeOfferedInput();
     clearAllKivos();

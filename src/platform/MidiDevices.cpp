@@ -40,6 +40,19 @@ struct CMidiDeviceLayer::CNotifier
 
 CMidiDeviceLayer::CMidiDeviceLayer() : notifier (std::make_shared<CNotifier>()) {}
 
+CMidiDeviceLayer::CSubscription::CSubscription (CMidiDeviceLayer& layerToUse, CListener& listenerToUse)
+    : layer (layerToUse), listener (listenerToUse), alive (layerToUse.notifier)
+{
+    layer.addListener (listener);
+}
+
+CMidiDeviceLayer::CSubscription::~CSubscription()
+{
+    // The notifier goes with its layer; on the message thread nothing can take it away meanwhile.
+    if (! alive.expired())
+        layer.removeListener (listener);
+}
+
 CMidiDeviceLayer::~CMidiDeviceLayer() = default;
 
 void CMidiDeviceLayer::addListener (CListener& listener)

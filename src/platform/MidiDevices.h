@@ -57,6 +57,24 @@ public:
         virtual void midiDevicesChanged() = 0;
     };
 
+    // Listens for as long as it lives, and lets go on destruction unless the layer has gone first
+    // (a test's layer may go before the console that listened to it).
+    class CSubscription
+    {
+    public:
+        CSubscription (CMidiDeviceLayer& layer, CListener& listener);
+        ~CSubscription();
+        CMidiDeviceLayer& getLayer() const { return layer; }
+
+    private:
+        CMidiDeviceLayer& layer;
+        CListener& listener;
+        std::weak_ptr<void> alive;
+
+        CSubscription (const CSubscription&) = delete;
+        CSubscription& operator= (const CSubscription&) = delete;
+    };
+
     CMidiDeviceLayer();
     virtual ~CMidiDeviceLayer();
 

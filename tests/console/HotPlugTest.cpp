@@ -224,6 +224,13 @@ TEST (HotPlug, AStartWithoutTheSurfaceWaitsForItAndThenShakesHands)
         EXPECT_TRUE (text.contains (line)) << text;
     EXPECT_EQ (h.console->getSurfaceStatus(), "Surface: waiting for Tev Pro");
 
+    // Saved while they are away, the devices stay chosen for the next start.
+    const auto away = h.temp.child ("away.tevc");
+    ASSERT_TRUE (h.console->saveConsole (away));
+    for (const auto* element :
+         { "<MidiIn>Tev Pro</MidiIn>", "<MidiOut>Tev Pro</MidiOut>", "<MidiOut>Synth</MidiOut>" })
+        EXPECT_TRUE (away.loadFileAsString().contains (element)) << element;
+
     h.devices.addOutput ("Synth");
     h.devices.addInput ("Tev Pro");
     h.devices.addOutput ("Tev Pro");

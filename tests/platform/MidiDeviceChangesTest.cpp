@@ -407,3 +407,23 @@ TEST (MidiDeviceChanges, ARenamedDeviceKeepsItsOpenPortsUnderItsNewName)
     EXPECT_TRUE (backend.isOutputOpen ("New"));
     EXPECT_FALSE (backend.isOutputOpen ("Old"));
 }
+
+// A subscription listens while it lives, and one that outlives its layer lets go of nothing.
+TEST (MidiDeviceChanges, ASubscriptionListensWhileItLivesEvenPastItsLayer)
+{
+    auto devices = std::make_unique<CVirtualMidiBackend>();
+    CCountingListener listener (*devices);
+    {
+        CMidiDeviceLayer::CSubscription subscription (*devices, listener);
+        devices->addInput ("A");
+        EXPECT_TRUE (pumpUntil ([&] { return listener.calls() == 1; }));
+    }
+    devices->addInput ("B");
+    pumpFor (50);
+    EXPECT_EQ (listener.calls(), 1) << "told after the subscription went";
+
+    auto outlived = std::make_unique<CMidiDeviceLayer::CSubscription> (*devices, listener);
+    devices.reset();
+    outlived.reset(); // under the sanitizers, any touch of the gone layer fails here
+    EXPECT_EQ (listener.calls(), 1);
+}
