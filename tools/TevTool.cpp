@@ -50,7 +50,7 @@ commands:
   simulate [--instruments DIR] --console FILE [--silent-surface] [--monitor] [SCRIPT]
       Runs the console on virtual MIDI devices named as in FILE; reads commands from SCRIPT or
       standard input (press, release, turn, send, click, unclick, wheel, ring, key, wait, lcd,
-      plug, unplug) and prints "PORT < HEX" for every message sent, the alerts and the lcd lines,
+      instrument, plug, unplug) and prints "PORT < HEX" for every message sent, the alerts and the lcd lines,
       in order; with --monitor also "monitor DIR PORT HEX: MEANING" for what the MIDI monitor
       records.
 
@@ -543,6 +543,23 @@ int hexDigit (juce::juce_wchar c)
                : -1;
 }
 
+// A script line's hex bytes from a word on, each two hex digits.
+std::vector<juce::uint8> hexWords (const juce::StringArray& words, int first, int lineNumber)
+{
+    // Into room for all of them at once: growing a block byte by byte copies it each time.
+    std::vector<juce::uint8> data;
+    data.reserve ((size_t) juce::jmax (0, words.size() - first));
+    for (int i = first; i < words.size(); ++i)
+    {
+        const auto& word = words.getReference (i);
+        const auto high = hexDigit (word[0]), low = word.length() == 2 ? hexDigit (word[1]) : -1;
+        if (high < 0 || low < 0)
+            throw UsageError { "line " + juce::String (lineNumber) + ": not a hex byte: " + word };
+        data.push_back ((juce::uint8) (high * 16 + low));
+    }
+    return data;
+}
+
 // The serial tevtool's stand-in surface has always reported; what a script sees of it stays the same.
 constexpr surfacesends::Serial toolSerial { 'T', 'E', 'V', 0, 1, 2, 3, 4, 5, 6, 7 };
 
@@ -686,23 +703,23 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
             }
             else if (command == "send")
             {
-                // Into room for all of them at once: growing a block byte by byte copies it each time.
-                std::vector<juce::uint8> data;
-                data.reserve ((size_t) words.size());
-                for (int i = 1; i < words.size(); ++i)
-                {
-                    const auto& word = words.getReference (i);
-                    const auto high = hexDigit (word[0]), low = word.length() == 2 ? hexDigit (word[1]) : -1;
-                    if (high < 0 || low < 0)
-                        throw UsageError { "line " + juce::String (lineNumber) +
-                                           ": not a hex byte: " + word };
-                    data.push_back ((juce::uint8) (high * 16 + low));
-                }
+                const auto data = hexWords (words, 1, lineNumber);
                 if (! data.empty())
                 {
                     devices.inject (names.surfaceIn, juce::MidiMessage (data.data(), (int) data.size()));
                     devices.waitUntilDelivered (10000);
                 }
+            }
+            else if (command == "instrument")
+            {
+                // The device is named by the console file, so a name without spaces.
+                if (words.size() < 3)
+                    throw UsageError { "line " + juce::String (lineNumber) + ": instrument takes a device and bytes" };
+                if (! names.inputs.contains (words[1]))
+                    throw UsageError { "line " + juce::String (lineNumber) + ": no instrument input " + words[1] };
+                const auto data = hexWords (words, 2, lineNumber);
+                devices.inject (words[1], juce::MidiMessage (data.data(), (int) data.size()));
+                devices.waitUntilDelivered (10000);
             }
             else if (command == "click" || command == "unclick")
             {

@@ -28,7 +28,8 @@ class CConsole : public juce::Component,
                  public juce::DragAndDropTarget,
                  public CWidgetHost,
                  public CInstrumentsInUse,
-                 private CMidiDeviceLayer::CListener
+                 private CMidiDeviceLayer::CListener,
+                 public CInstrumentInputSink
 {
 public:
     static constexpr int numKivos = 32, firstKivoId = 32, numSwitchSlots = 21, numLeds = 9, numLcdLines = 8;
@@ -148,6 +149,20 @@ public:
     std::function<void (const SurfaceEvent&)> surfaceEventObserver;
     void handleSwitchEvent (const SurfaceEvent& event);
     void handleKivoTurn (const SurfaceEvent& event, bool shift);
+
+    // ConsoleInstruments.cpp: what the instruments report, and everything sent to them at once. Every instrument of the program's list
+    // hands its input here while the console listens (after loading, device changes and a new
+    // list); the instruments outlive the console, which lets go of them when it goes.
+    void listenToInstruments();
+    void instrumentMessage (CInstrument& instrument, const juce::MidiMessage& message) override;
+    // A value an instrument reported: every control of the open layouts (and the working copy)
+    // bound to that parameter and channel (a negative channel: any) takes it, clamped to its
+    // range, and the Kivos showing them are refreshed on screen and on the surface; nothing is
+    // sent to the instrument and nothing counts as edited. The number of controls changed.
+    int takeReportedValue (const CInstrument& instrument, int paramIndex, int value, int channel);
+    // "Send All": the value of every control of the shown layouts, all pages, in control order,
+    // one message each as a turn sends it (momentary controls have none). The number sent.
+    int sendAllValues();
 
     // Widget host: the on-screen controls' way in, without the surface's ready check.
     void pressSwitch (int id, bool down) override;
@@ -284,6 +299,7 @@ private:
     void closeSurfaceInput (bool finishHandedOver = false);
     // Device lists changed: every chosen port follows its device (the instruments' too).
     void midiDevicesChanged() override;
+    void stopListeningToInstruments();
     void deliverSurfaceMessage (const std::shared_ptr<CInputState>& state, int monitorPort,
                                 const juce::MidiMessage& message);
     void applyOfferedPorts();

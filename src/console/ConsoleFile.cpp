@@ -523,6 +523,7 @@ bool CConsole::loadConsole (const juce::File& file)
     if (! reader.missingPorts.isEmpty())
         showErrorAlert (29, reader.missingPorts.joinIntoString ("\n"));
     tellSurfaceStatus();
+    listenToInstruments();
 
     loaded = true;
     return true;

@@ -280,6 +280,7 @@ void CConsole::midiDevicesChanged()
         if (auto* instrument = list.getInstrument (i))
             instrument->followDevices();
 
+    listenToInstruments();
     tellSurfaceStatus();
 }
 
@@ -455,6 +456,13 @@ void CConsole::handleSwitchEvent (const SurfaceEvent& event)
             return;
 
         case runEditSwitch:
+            // Shift with Run/Edit: "Send All", in run mode; the mode stays.
+            if (const auto* shift = getSwitch (shiftSwitch); ! editMode && shift != nullptr && shift->state == 2)
+            {
+                if (pressed)
+                    sendAllValues();
+                return;
+            }
             if (pressLogic())
             {
                 if (widget->state == 0 && ! saveEditedLayout (false, true))

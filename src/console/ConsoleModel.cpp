@@ -76,6 +76,7 @@ CConsole::CConsole (CConsoleListener* listenerToUse) : listener (listenerToUse)
 CConsole::~CConsole()
 {
     deviceChanges.reset();
+    stopListeningToInstruments();
     closeSurfaceInput();
     closeOfferedInput();
     clearAllKivos();

@@ -88,6 +88,15 @@ CInstrumentTabComp::CInstrumentTabComp (CConsole* consoleToUse) : CTabComp (cons
             fillMidiOutCombo();
             midiOutCombo->addListener (this);
         }
+        midiInLabel = label (deviceGroup, "Midi In Label", "Midi In", 0, 272, midiInLabelWidth);
+        midiInCombo = make<juce::ComboBox> (deviceGroup, "Midi In Combo");
+        if (midiInCombo != nullptr)
+        {
+            midiInCombo->setBounds (0, 272, 100, rowHeight);
+            midiInCombo->setTextWhenNoChoicesAvailable (TRANS ("No devices available"));
+            fillMidiInCombo();
+            midiInCombo->addListener (this);
+        }
 
         defaultChannelLabel = make<juce::Label> (deviceGroup, "Default Channel Label", "Channel");
         if (defaultChannelLabel != nullptr)
@@ -182,8 +191,17 @@ void CInstrumentTabComp::resized()
             defaultChannelLabel->setTopLeftPosition (labelX - defaultChannelLabel->getWidth() - 4, 272);
             labelX = defaultChannelLabel->getX();
         }
+        // Out and In share the row before the channel.
         if (midiOutCombo != nullptr)
-            midiOutCombo->setSize (juce::jmax (0, labelX - midiOutCombo->getX() - 8), rowHeight);
+        {
+            const int both = juce::jmax (0, labelX - midiOutCombo->getX() - 8 - midiInLabelWidth - 8);
+            midiOutCombo->setSize (both / 2, rowHeight);
+            if (midiInLabel != nullptr)
+                midiInLabel->setTopLeftPosition (midiOutCombo->getRight() + 4, 272);
+            if (midiInCombo != nullptr)
+                midiInCombo->setBounds (midiOutCombo->getRight() + 8 + midiInLabelWidth, 272, both - both / 2,
+                                        rowHeight);
+        }
         if (paramGroup != nullptr)
         {
             paramGroup->setSize (juce::jmax (0, w - paramGroup->getX() - 8),
@@ -281,12 +299,13 @@ void CInstrumentTabComp::showInstrument (CInstrument* instrumentToShow, const CP
 
     const bool withInstrument = instrument != nullptr;
     for (juce::Component* part : std::initializer_list<juce::Component*> {
-             manufacturerEdit, deviceEdit, midiOutCombo, defaultChannelCombo, manufacturerLabel, deviceLabel,
-             midiOutLabel, defaultChannelLabel })
+             manufacturerEdit, deviceEdit, midiOutCombo, midiInCombo, defaultChannelCombo, manufacturerLabel,
+             deviceLabel, midiOutLabel, midiInLabel, defaultChannelLabel })
         enable (part, withInstrument);
     showText (manufacturerEdit, withInstrument ? instrument->ManufacturerName : juce::String());
     showText (deviceEdit, withInstrument ? instrument->DeviceName : juce::String());
     fillMidiOutCombo();
+    fillMidiInCombo();
     selectIndex (defaultChannelCombo, withInstrument ? instrument->defaultChannel : -1);
 
     const bool withParameter = parameter != nullptr;
@@ -350,6 +369,15 @@ void CInstrumentTabComp::comboBoxChanged (juce::ComboBox* box)
         if (console != nullptr)
             console->refreshControl (0);
     }
+    else if (box == midiInCombo)
+    {
+        if (instrument == nullptr || box->getSelectedItemIndex() < 0)
+            return;
+        instrument->setMidiInput (box->getSelectedItemIndex());
+        if (console != nullptr)
+            console->listenToInstruments();
+        fillMidiInCombo();
+    }
     else if (box == midiOutCombo)
     {
         if (instrument == nullptr || box->getSelectedItemIndex() < 0)
@@ -385,6 +413,20 @@ void CInstrumentTabComp::fillMidiOutCombo()
         midiOutCombo->setSelectedId (offeredOutputItem, juce::dontSendNotification);
     else
         selectIndex (midiOutCombo, instrument->getMidiOutputIndex());
+}
+
+void CInstrumentTabComp::fillMidiInCombo()
+{
+    if (midiInCombo == nullptr)
+        return;
+
+    midiInCombo->clear (juce::dontSendNotification);
+    const auto names = getMidiDevices().getInputNames();
+    for (int i = 0; i < names.size(); ++i)
+        midiInCombo->addItem (names[i], i + 1);
+    midiInCombo->setTextWhenNothingSelected (names.isEmpty() ? TRANS ("No devices available") : TRANS ("None"));
+    if (instrument != nullptr)
+        selectIndex (midiInCombo, instrument->getMidiInputIndex());
 }
 
 void CInstrumentTabComp::changeDefaultChannel()

@@ -40,7 +40,10 @@ public:
 private:
     // The output devices of the moment, and the instrument's offered port while ports are offered.
     void fillMidiOutCombo();
+    // The input devices of the moment: an instrument set to one reports its values back.
+    void fillMidiInCombo();
     static constexpr int offeredOutputItem = 1 << 20;
+    static constexpr int midiInLabelWidth = 44;
     void changeDefaultChannel();
     void changeDefaultValue();
 
@@ -51,10 +54,10 @@ private:
 
     juce::GroupComponent* deviceGroup = nullptr;
     CInstTreeView* tree = nullptr;
-    juce::Label *manufacturerLabel = nullptr, *deviceLabel = nullptr, *midiOutLabel = nullptr,
+    juce::Label *manufacturerLabel = nullptr, *deviceLabel = nullptr, *midiOutLabel = nullptr, *midiInLabel = nullptr,
                 *defaultChannelLabel = nullptr;
     juce::TextEditor *manufacturerEdit = nullptr, *deviceEdit = nullptr;
-    juce::ComboBox *midiOutCombo = nullptr, *defaultChannelCombo = nullptr;
+    juce::ComboBox *midiOutCombo = nullptr, *midiInCombo = nullptr, *defaultChannelCombo = nullptr;
 
     juce::GroupComponent* paramGroup = nullptr;
     juce::TextEditor *nameEdit = nullptr, *messageEdit = nullptr, *minimumEdit = nullptr,

@@ -110,11 +110,23 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
         addAndMakeVisible (*midiButton);
     }
 
+    // Beside the layouts, in run mode: a synth just switched on then matches the screen.
+    sendAllButton = createTextButton (TRANS ("Send All"), TRANS ("Send every control's value to its instrument "
+                                                                 "(on the surface: Shift + RUN/EDIT)"));
+    if (sendAllButton != nullptr)
+    {
+        const int right = editRunButton != nullptr ? editRunButton->getX() : runWidth - 75;
+        sendAllButton->setBounds (right - 4 - sendAllWidth, 10, sendAllWidth, 20);
+        sendAllButton->addListener (this);
+        addAndMakeVisible (*sendAllButton);
+    }
+
     layoutCombo = createChild<CClickReturnsKeys<juce::ComboBox>> (console.get(), "Layout Combo");
     if (layoutCombo != nullptr)
     {
         const int x = (settingsButton != nullptr ? settingsButton->getRight() : 90) + 4;
-        const int right = editRunButton != nullptr ? editRunButton->getX() : runWidth - 75;
+        const int right = sendAllButton != nullptr ? sendAllButton->getX()
+                                                   : (editRunButton != nullptr ? editRunButton->getX() : runWidth - 75);
         layoutCombo->setBounds (x, 12, right - x - 4, 16);
         layoutCombo->setTextWhenNothingSelected (TRANS ("There are no open layouts"));
         layoutCombo->setTextWhenNoChoicesAvailable (TRANS ("There are no open layouts"));
@@ -295,6 +307,8 @@ void CMainComponent::setEditMode (bool edit)
     }
     if (layoutCombo != nullptr)
         layoutCombo->setEnabled (! edit);
+    if (sendAllButton != nullptr)
+        sendAllButton->setVisible (! edit);
     for (auto* button : std::initializer_list<juce::Button*> {
              newButton.get(), openButton.get(), saveButton.get(), saveAsButton.get(), removeButton.get(),
              upButton.get(), downButton.get() })
@@ -553,6 +567,8 @@ void CMainComponent::rebindLayouts()
     if (auto* edited = console->getEditedLayout())
         edited->bindControls (console.get(), false);
     refreshInstrumentTree();
+    // A list read anew holds instruments the console has not listened to yet.
+    console->listenToInstruments();
     console->refreshSurface();
 }
 
@@ -715,6 +731,8 @@ void CMainComponent::buttonClicked (juce::Button* button)
         clickAbout();
     else if (button == midiButton.get())
         showMidiMonitor();
+    else if (button == sendAllButton.get())
+        console->sendAllValues();
     else if (button == upButton.get())
         clickUp();
     else if (button == downButton.get())

@@ -61,6 +61,7 @@ public:
     void switchEditMode (bool edit) override { setEditMode (edit); }
     void surfaceStatusChanged() override;
     juce::Label* getSurfaceStatusLabel() const { return surfaceStatus.get(); }
+    juce::Button* getSendAllButton() const { return sendAllButton.get(); }
 
     // The settings window is registered here while it runs, so that closing waits for it.
     void setSettingsWindow (juce::Component* window) { settingsWindow = window; }
@@ -131,7 +132,8 @@ private:
 
     CMainHost* host;
     std::unique_ptr<CConsole> console;
-    std::unique_ptr<juce::TextButton> settingsButton, editRunButton, aboutButton, midiButton;
+    std::unique_ptr<juce::TextButton> settingsButton, editRunButton, aboutButton, midiButton, sendAllButton;
+    static constexpr int sendAllWidth = 60;
     std::unique_ptr<juce::ComboBox> layoutCombo;
     std::unique_ptr<juce::Label> surfaceStatus;
     std::unique_ptr<juce::GroupComponent> layoutGroup;

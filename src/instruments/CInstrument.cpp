@@ -1,4 +1,5 @@
 #include "CInstrument.h"
+#include "ParameterMatcher.h"
 
 #include "platform/MidiMonitorLog.h"
 
@@ -34,8 +35,16 @@ int CInstrument::findParam (const juce::String& paramID) const
     return paramIndex.find (paramID);
 }
 
+std::optional<CParameterMatch> CInstrument::matchReport (const juce::uint8* bytes, int length) const
+{
+    if (matcher == nullptr)
+        matcher = std::make_shared<const CParameterMatcher> (*this);
+    return matcher->match (bytes, length);
+}
+
 void CInstrument::addParam (CParam param)
 {
+    matcher.reset();
     paramIndex.insert (param.ParamID, ParamIDs.size());
     ParamIDs.add (param.ParamID);
     params.push_back (std::move (param));
@@ -44,18 +53,84 @@ void CInstrument::addParam (CParam param)
 CInstrument::~CInstrument()
 {
     // The input goes first: it names this instrument as its handler.
+    stopInput();
     midiInput.reset();
     midiOutput.reset();
 }
+
+// Shared with the MIDI thread and the messages on their way to the message thread, so that
+// neither touches an instrument whose input has stopped.
+struct CInstrument::CInputHandOver
+{
+    CInputHandOver (CInstrument& i, CInstrumentInputSink& s) : instrument (i), sink (s) {}
+    CInstrument& instrument;
+    CInstrumentInputSink& sink;
+    std::atomic<bool> closed { false };
+};
+
+namespace
+{
+constexpr int handOverPollMs = 20;
+} // namespace
 
 bool CInstrument::openInputAt (int deviceIndex)
 {
     auto port = getMidiDevices().openInput (deviceIndex, *this);
     if (port == nullptr)
         return false;
+    stopInput();
     midiInput = std::move (port);
     midiInputIndex = deviceIndex;
+    monitorInputPort = getMidiMonitor().internPort (midiInput->getName());
+    startInput();
     return true;
+}
+
+void CInstrument::setInputSink (CInstrumentInputSink* sink)
+{
+    if (sink == inputSink)
+        return;
+    stopInput();
+    inputSink = sink;
+    startInput();
+}
+
+void CInstrument::startInput()
+{
+    if (midiInput == nullptr || inputSink == nullptr)
+        return;
+    std::atomic_store (&inputHandOver, std::make_shared<CInputHandOver> (*this, *inputSink));
+    midiInput->start();
+}
+
+void CInstrument::stopInput()
+{
+    // Cut off first, so that a MIDI thread waiting for the message thread lets go, then stopped.
+    if (auto state = std::atomic_exchange (&inputHandOver, std::shared_ptr<CInputHandOver>()))
+        state->closed = true;
+    if (midiInput != nullptr)
+        midiInput->stop();
+}
+
+void CInstrument::handleIncomingMidiMessage (CMidiInputPort&, const juce::MidiMessage& message)
+{
+    const auto state = std::atomic_load (&inputHandOver);
+    if (state == nullptr || state->closed)
+        return;
+
+    // One at a time, in arrival order: the next is not taken before this one is handled.
+    auto handled = std::make_shared<juce::WaitableEvent>();
+    const bool posted = juce::MessageManager::callAsync (
+        [state, message, handled]
+        {
+            if (! state->closed)
+                state->sink.instrumentMessage (state->instrument, message);
+            handled->signal();
+        });
+
+    while (posted && ! handled->wait (handOverPollMs))
+        if (state->closed)
+            return;
 }
 
 bool CInstrument::openOutputAt (int deviceIndex)
@@ -87,6 +162,7 @@ bool CInstrument::setMidiOutput (int deviceIndex)
 bool CInstrument::chooseMidiInput (const CDeviceChoice& choice)
 {
     midiInputChoice = choice;
+    stopInput();
     midiInput.reset();
     midiInputIndex = -1;
     return openInputAt (choice.indexIn (getMidiDevices().getInputNames()));
@@ -125,7 +201,12 @@ bool CInstrument::followDevices()
     auto& devices = getMidiDevices();
     const bool input = followChoice (
         midiInputChoice, midiInputIndex, midiInput.get(), devices.getInputNames(), devices.getInputIds(),
-        [this] { midiInput.reset(); }, [this] (int index) { openInputAt (index); });
+        [this]
+        {
+            stopInput();
+            midiInput.reset();
+        },
+        [this] (int index) { openInputAt (index); });
     // An offered port is the program's own: no device comes or goes under it.
     if (ownOutput)
         return input;

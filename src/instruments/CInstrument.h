@@ -8,7 +8,21 @@
 #include "platform/MidiDevices.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
+
+class CInstrument;
+class CParameterMatcher;
+struct CParameterMatch;
+
+// Takes what an instrument sends the program, on the message thread, one message at a time in
+// arrival order.
+class CInstrumentInputSink
+{
+public:
+    virtual ~CInstrumentInputSink() = default;
+    virtual void instrumentMessage (CInstrument& instrument, const juce::MidiMessage& message) = 0;
+};
 
 // One instrument definition: its identity, parameters, masks and value texts, and the MIDI
 // ports the instrument is played through.
@@ -29,7 +43,7 @@ public:
     // ManufacturerName-DeviceName: the name the instrument list sorts by.
     juce::String getDisplayName() const { return ManufacturerName + "-" + DeviceName; }
 
-    // The input is held open, never started: nothing received has any effect. Opening by index
+    // The input is held open, and started while a sink takes what it receives. Opening by index
     // chooses that device; when it cannot be opened the previous port and choice stay.
     bool setMidiInput (int deviceIndex);
     bool setMidiOutput (int deviceIndex);
@@ -67,7 +81,18 @@ public:
     const CMask* getMask (int index) const;
     const CInstrumentValueText* getValueText (int index) const;
 
-    void handleIncomingMidiMessage (CMidiInputPort&, const juce::MidiMessage&) override {}
+    // Where what the input receives goes (null: nowhere, the input stopped). The MIDI thread hands
+    // each message to the message thread and waits for it, as the surface input does; setting
+    // another sink, closing the input or destroying the instrument cuts off what is on its way.
+    void setInputSink (CInstrumentInputSink* sink);
+    CInstrumentInputSink* getInputSink() const { return inputSink; }
+    int getMonitorInputPort() const { return monitorInputPort; }
+    // The parameter and value a message from the instrument reports, if any. Made on first use
+    // from the parameters of the moment, and made again after a parameter is added or
+    // forgetReportForms() is called (on the message thread, as every use).
+    std::optional<CParameterMatch> matchReport (const juce::uint8* bytes, int length) const;
+    void forgetReportForms() { matcher.reset(); }
+    void handleIncomingMidiMessage (CMidiInputPort& source, const juce::MidiMessage& message) override;
 
     juce::String InstrumentID;
     juce::String filePath;
@@ -93,6 +118,14 @@ private:
     int midiInputIndex = -1;
     int midiOutputIndex = -1;
     int monitorOutputPort = -1;
+    int monitorInputPort = -1;
+
+    struct CInputHandOver;
+    void startInput();
+    void stopInput();
+    CInstrumentInputSink* inputSink = nullptr;
+    std::shared_ptr<CInputHandOver> inputHandOver;
+    mutable std::shared_ptr<const CParameterMatcher> matcher;
     bool outputOffered = false;
     bool ownOutput = false; // midiOutput is the offered port
     std::unique_ptr<CMidiInputPort> midiInput;

@@ -78,7 +78,12 @@ TEST (InstrumentTab, ChildrenHaveTheirNamesTextsAndPlaces)
     EXPECT_EQ (h.combo ("Default Channel Combo").getBounds(), juce::Rectangle<int> (w - 46, 272, 36, 16));
     EXPECT_EQ (h.child ("Default Channel Label").getBounds(),
                juce::Rectangle<int> (w - 46 - 60, 272, 56, 16));
-    EXPECT_EQ (h.combo ("Midi Out Combo").getBounds(), juce::Rectangle<int> (90, 272, w - 106 - 90 - 8, 16));
+    // Out and In share what is left of the row before the channel.
+    const int both = w - 106 - 90 - 8 - 44 - 8;
+    EXPECT_EQ (h.combo ("Midi Out Combo").getBounds(), juce::Rectangle<int> (90, 272, both / 2, 16));
+    EXPECT_EQ (h.child ("Midi In Label").getBounds(), juce::Rectangle<int> (90 + both / 2 + 4, 272, 44, 16));
+    EXPECT_EQ (h.combo ("Midi In Combo").getBounds(),
+               juce::Rectangle<int> (90 + both / 2 + 8 + 44, 272, both - both / 2, 16));
     EXPECT_EQ (h.child<juce::GroupComponent> ("ParamGroup").getBounds(),
                juce::Rectangle<int> (8, 296, w - 16, 398 - 296 - 8));
     EXPECT_EQ (h.child<juce::GroupComponent> ("ParamGroup").getText(), "Parameter");
@@ -92,7 +97,8 @@ TEST (InstrumentTab, ChildrenHaveTheirNamesTextsAndPlaces)
 
     const std::pair<const char*, const char*> labels[] = {
         { "Manufacturer Label", "Manufacturer" }, { "Device Label", "Model" },
-        { "Midi Out Label", "Midi Out" },         { "Default Channel Label", "Channel" },
+        { "Midi Out Label", "Midi Out" },         { "Midi In Label", "Midi In" },
+        { "Default Channel Label", "Channel" },
         { "Param Name Label", "Name" },           { "Param Msg Label", "Message" },
         { "Param Min Label", "Minimum" },         { "Param Max Label", "Maximum" },
         { "Default Label", "Default Value" },     { "Channel Label", "Channel" },

@@ -100,7 +100,8 @@ TEST (MainComponent, StartsInRunModeWithTheControlsInPlace)
     EXPECT_EQ (h.child ("LayoutGroup").getX(), runWidth);
 
     auto& combo = h.combo();
-    EXPECT_EQ (combo.getBounds(), juce::Rectangle<int> (94, 12, runWidth - 75 - 94 - 4, 16));
+    // The combo box leaves room for "Send All" before "Edit »".
+    EXPECT_EQ (combo.getBounds(), juce::Rectangle<int> (94, 12, runWidth - 75 - 4 - 60 - 94 - 4, 16));
 }
 
 TEST (MainComponent, WithoutLayoutsTheComboSaysSoAndEditModeCreatesOne)
