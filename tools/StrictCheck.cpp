@@ -66,6 +66,8 @@ const CSchema& definitionSchema()
         { "ManufacturerID", "InstrumentDefinition", last, none, {} },
         { "DeviceName", "InstrumentDefinition", last, none, {} },
         { "DeviceID", "InstrumentDefinition", last, none, {} },
+        { "MinInterval", "InstrumentDefinition", last, number, {} },
+        { "MaxBytesPerSecond", "InstrumentDefinition", last, number, {} },
         { "MaskList", "InstrumentDefinition", first, none, {} },
         { "Mask", "MaskList", each, none, { { "cstype", number } } },
         { "Name", "Mask", last, none, {} },
@@ -87,6 +89,7 @@ const CSchema& definitionSchema()
         { "ParamID", "Param", last, none, {} },
         { "FunctionName", "Param", last, none, {} },
         { "Message", "Param", last, none, {} },
+        { "ReceiveMessage", "Param", last, none, {} },
         { "ValueRangeMin", "Param", last, number, {} },
         { "ValueRangeMax", "Param", last, number, {} },
     };
