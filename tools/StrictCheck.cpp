@@ -601,6 +601,23 @@ void checkDefinition (const CElement& root, CChecker& checker)
                              suggestion (source, allSources));
     }
 
+    // A report is read by the same masks, so they must reach into it too.
+    for (const auto& read : params)
+    {
+        if (read.param.ReceiveMessage.isEmpty())
+            continue;
+        const auto length = parseHexTemplate (read.param.ReceiveMessage).size();
+        for (const int index : read.maskIndexes)
+        {
+            const auto& mask = valid[(size_t) index]->mask;
+            if (mask.destMask != 0 && mask.Byte > length)
+                checker.add (read.masksAt, "mask " + quoted (mask.Name) + " writes byte " +
+                                               juce::String (mask.Byte) + ", beyond the " +
+                                               juce::String (length) + "-byte report of parameter " +
+                                               quoted (read.param.ParamID));
+        }
+    }
+
     // What each parameter's masks do to its message.
     for (const auto& read : params)
     {
