@@ -2,6 +2,7 @@
 // the same run as its baseline.
 #include "BenchSupport.h"
 #include "ListBench.h"
+#include "MatchBench.h"
 #include "console/CConsole.h"
 #include "editor/CMidiMonitorWindow.h"
 #include "instruments/CInstrumentList.h"
@@ -554,6 +555,8 @@ int main (int argc, char* argv[])
         benchLayoutLoading (argc >= 2 && runs ("profile-layouts"));
     if (runs ("definitions"))
         benchInstrumentList();
+    if (runs ("matching"))
+        benchParameterMatching();
     if (runs ("turns"))
     {
         const auto closed = benchSurfaceTurns (false);

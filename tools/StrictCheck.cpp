@@ -66,6 +66,8 @@ const CSchema& definitionSchema()
         { "ManufacturerID", "InstrumentDefinition", last, none, {} },
         { "DeviceName", "InstrumentDefinition", last, none, {} },
         { "DeviceID", "InstrumentDefinition", last, none, {} },
+        { "MinInterval", "InstrumentDefinition", last, number, {} },
+        { "MaxBytesPerSecond", "InstrumentDefinition", last, number, {} },
         { "MaskList", "InstrumentDefinition", first, none, {} },
         { "Mask", "MaskList", each, none, { { "cstype", number } } },
         { "Name", "Mask", last, none, {} },
@@ -87,6 +89,7 @@ const CSchema& definitionSchema()
         { "ParamID", "Param", last, none, {} },
         { "FunctionName", "Param", last, none, {} },
         { "Message", "Param", last, none, {} },
+        { "ReceiveMessage", "Param", last, none, {} },
         { "ValueRangeMin", "Param", last, number, {} },
         { "ValueRangeMax", "Param", last, number, {} },
     };
@@ -596,6 +599,23 @@ void checkDefinition (const CElement& root, CChecker& checker)
                          "mask " + quoted (read->mask.Name) + " has Source " + quoted (source) +
                              ", which is neither " + fixedNames + " nor a parameter" +
                              suggestion (source, allSources));
+    }
+
+    // A report is read by the same masks, so they must reach into it too.
+    for (const auto& read : params)
+    {
+        if (read.param.ReceiveMessage.isEmpty())
+            continue;
+        const auto length = parseHexTemplate (read.param.ReceiveMessage).size();
+        for (const int index : read.maskIndexes)
+        {
+            const auto& mask = valid[(size_t) index]->mask;
+            if (mask.destMask != 0 && mask.Byte > length)
+                checker.add (read.masksAt, "mask " + quoted (mask.Name) + " writes byte " +
+                                               juce::String (mask.Byte) + ", beyond the " +
+                                               juce::String (length) + "-byte report of parameter " +
+                                               quoted (read.param.ParamID));
+        }
     }
 
     // What each parameter's masks do to its message.

@@ -16,7 +16,8 @@ CInstrument::CInstrument (const CInstrument& source)
     : CMidiInputHandler(), InstrumentID (source.InstrumentID), filePath (source.filePath),
       ManufacturerName (source.ManufacturerName), ManufacturerID (source.ManufacturerID),
       DeviceName (source.DeviceName), DeviceID (source.DeviceID), defaultChannel (source.defaultChannel),
-      global (source.global), ParamIDs (source.ParamIDs), paramIndex (source.paramIndex)
+      global (source.global), MinInterval (source.MinInterval), MaxBytesPerSecond (source.MaxBytesPerSecond),
+      ParamIDs (source.ParamIDs), paramIndex (source.paramIndex)
 {
     if (source.midiInputIndex >= 0)
         setMidiInput (source.midiInputIndex);

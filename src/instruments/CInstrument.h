@@ -102,6 +102,10 @@ public:
     juce::String DeviceID;
     int defaultChannel = 0;
     bool global = false;
+    // What the instrument's input can take: milliseconds between two messages, and bytes a
+    // second (0: no limit).
+    int MinInterval = 0;
+    int MaxBytesPerSecond = 0;
     std::vector<CMask> masks;
     std::vector<CInstrumentValueText> valueTexts;
     std::vector<CParam> params;

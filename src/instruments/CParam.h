@@ -10,6 +10,9 @@ struct CParam
     juce::String ParamID;
     juce::String FunctionName;
     juce::String Message; // hexadecimal template
+    // The template of the instrument's report of the value, where it differs from Message; the
+    // same masks apply. Empty when reports look like Message.
+    juce::String ReceiveMessage;
     int ValueRangeMin = 0;
     int ValueRangeMax = 0;
     bool momentary = false;

@@ -51,6 +51,7 @@ const Field<CParam> paramFields[] = {
     { "ParamID", [] (CParam& p, const xmlread::CElement& e) { p.ParamID = e.getText(); } },
     { "FunctionName", [] (CParam& p, const xmlread::CElement& e) { p.FunctionName = e.getText(); } },
     { "Message", [] (CParam& p, const xmlread::CElement& e) { p.Message = e.getText(); } },
+    { "ReceiveMessage", [] (CParam& p, const xmlread::CElement& e) { p.ReceiveMessage = e.getText(); } },
     { "ValueRangeMin", [] (CParam& p, const xmlread::CElement& e) { p.ValueRangeMin = e.getNumber(); } },
     { "ValueRangeMax", [] (CParam& p, const xmlread::CElement& e) { p.ValueRangeMax = e.getNumber(); } },
 };
@@ -211,8 +212,8 @@ bool CInstrument::loadDefinition (const juce::File& file)
     const Reader reader { filePath, *document };
     const auto root = document->getRoot();
 
-    // The identity as the last of each name gives it, the first mask and value text lists, and
-    // every parameter table, in one pass.
+    // The identity and pacing as the last of each name gives them, the first mask and value text
+    // lists, and every parameter table, in one pass.
     xmlread::CElement maskList, valueTextList;
     std::vector<xmlread::CElement> paramTables;
     const std::pair<const char*, juce::String*> identity[] = {
@@ -221,6 +222,10 @@ bool CInstrument::loadDefinition (const juce::File& file)
         { "ManufacturerID", &ManufacturerID },
         { "DeviceName", &DeviceName },
         { "DeviceID", &DeviceID },
+    };
+    const std::pair<const char*, int*> pacing[] = {
+        { "MinInterval", &MinInterval },
+        { "MaxBytesPerSecond", &MaxBytesPerSecond },
     };
     for (const auto child : root.children())
     {
@@ -231,12 +236,21 @@ bool CInstrument::loadDefinition (const juce::File& file)
         else if (child.is ("ValueTextList"))
             valueTextList = valueTextList ? valueTextList : child;
         else
+        {
             for (const auto& [name, value] : identity)
                 if (child.is (name))
                 {
                     *value = child.getText();
                     break;
                 }
+            // A negative limit means none, as an absent one does.
+            for (const auto& [name, value] : pacing)
+                if (child.is (name))
+                {
+                    *value = juce::jmax (0, child.getNumber());
+                    break;
+                }
+        }
     }
 
     // Masks and value texts first, so that parameters may name ones that come later in the file.

@@ -10,7 +10,8 @@ namespace definitionrules
 {
 // Name, Source and geometry; the checksum kind and the derived masks are left as they are.
 void readMaskFields (const xmlread::CElement& element, CMask& mask);
-// ParamID, FunctionName, Message and the range; the attributes are left to the caller.
+// ParamID, FunctionName, Message, ReceiveMessage and the range; the attributes are left to the
+// caller.
 void readParamFields (const xmlread::CElement& element, CParam& param);
 
 // The first field whose absence makes the loader drop a parameter; null when there is none.

@@ -51,35 +51,50 @@ std::optional<int> asciiDigit (int value, int place)
     return position >= 0 ? (int) text[position] : (int) '0';
 }
 
-// Where the release part of a momentary template begins: the first later status byte, an F7
-// ending a system-exclusive press not counting. The message's length when there is none.
-size_t releaseStart (const std::vector<juce::uint8>& message)
+void writeChecksum (std::vector<juce::uint8>& message, const CMask& mask)
 {
+    auto& target = message[(size_t) mask.Byte - 1];
+    target =
+        (juce::uint8) (target | checksumFieldBits (checksumSum (message.data(), message.size(), mask), mask));
+}
+} // namespace
+
+juce::uint8 maskFieldBits (juce::uint64 source, const CMask& mask)
+{
+    return placed (extract (source, mask), mask);
+}
+
+juce::uint64 checksumSum (const juce::uint8* bytes, size_t length, const CMask& mask)
+{
+    // The last byte is left out: it is the end marker of the message. SourceByte 0 never comes from
+    // a definition and counts as the first byte.
+    const size_t first = mask.SourceByte > 0 ? (size_t) mask.SourceByte - 1 : 0;
+    Bits sum = 0;
+    for (size_t i = first; i + 1 < length; ++i)
+        sum += bytes[i];
+    return sum;
+}
+
+juce::uint8 checksumFieldBits (juce::uint64 sum, const CMask& mask)
+{
+    if (sum == 0)
+        return 0;
+    Bits field = extract (sum, mask);
+    if (mask.cstype == 1)
+        field = (0x80 - field) & 0x7F;
+    return placed (field, mask);
+}
+
+size_t momentaryReleaseStart (const std::vector<juce::uint8>& message)
+{
+    if (message.empty())
+        return 0;
     const bool sysex = message.front() == 0xF0;
     size_t split = 1;
     while (split < message.size() && (message[split] < 0x80 || (sysex && message[split] == 0xF7)))
         ++split;
     return split;
 }
-
-void writeChecksum (std::vector<juce::uint8>& message, const CMask& mask)
-{
-    // The last byte is left out: it is the end marker of the message. SourceByte 0 never comes from
-    // a definition and counts as the first byte.
-    const size_t first = mask.SourceByte > 0 ? (size_t) mask.SourceByte - 1 : 0;
-    Bits sum = 0;
-    for (size_t i = first; i + 1 < message.size(); ++i)
-        sum += message[i];
-    if (sum == 0)
-        return;
-
-    Bits field = extract (sum, mask);
-    if (mask.cstype == 1)
-        field = (0x80 - field) & 0x7F;
-    auto& target = message[(size_t) mask.Byte - 1];
-    target = (juce::uint8) (target | placed (field, mask));
-}
-} // namespace
 
 std::vector<juce::uint8> parseHexTemplate (const juce::String& templateText)
 {
@@ -196,13 +211,13 @@ std::optional<std::vector<juce::uint8>> buildParameterMessage (const CMessageReq
         // A zero leaves the field as cleared (an ASCII digit is never zero).
         if (value == 0)
             continue;
-        target = (juce::uint8) (target | placed (extract ((Bits) value, *mask), *mask));
+        target = (juce::uint8) (target | maskFieldBits ((Bits) value, *mask));
     }
 
     if (request.switchStyle == 2)
     {
         // Press and release parts share the masks but carry no checksum.
-        const size_t split = releaseStart (message);
+        const size_t split = momentaryReleaseStart (message);
         const auto splitAt = message.begin() + (std::ptrdiff_t) split;
         if (request.switchState == 2)
             return std::vector<juce::uint8> (message.begin(), splitAt);

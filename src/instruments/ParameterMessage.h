@@ -29,3 +29,15 @@ struct CMessageRequest
 // Masks with any geometry and any value are safe: fields beyond the message or with shifts wider
 // than the value are simply empty.
 std::optional<std::vector<juce::uint8>> buildParameterMessage (const CMessageRequest& request);
+
+// The pieces of the builder that reading a message back must repeat exactly.
+// The bits a mask ORs into its target byte for a source (a value, a channel, a character).
+juce::uint8 maskFieldBits (juce::uint64 source, const CMask& mask);
+// The sum a checksum mask is computed from: the bytes from its SourceByte to the one before the
+// last.
+juce::uint64 checksumSum (const juce::uint8* bytes, size_t length, const CMask& mask);
+// The bits a checksum mask ORs into its target byte for that sum.
+juce::uint8 checksumFieldBits (juce::uint64 sum, const CMask& mask);
+// Where the release part of a momentary message begins: the first later status byte, an F7
+// ending a system-exclusive press not counting. The message's length when there is none.
+size_t momentaryReleaseStart (const std::vector<juce::uint8>& message);

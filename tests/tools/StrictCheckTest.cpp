@@ -142,6 +142,18 @@ TEST (StrictCheck, FindingsOfDefinitionsByKind)
           "</ValueText></ValueTextList><ParamTable>" +
               paramXml ("p", "", "B0 07 00", " valuetext=\"t\"") + "</ParamTable>",
           { { 4, "`min` `1k` is not a whole number: it is read as 1" } } },
+        { "the pacing of the input and a report template are known",
+          "<MinInterval>20</MinInterval>\n<MaxBytesPerSecond>3k</MaxBytesPerSecond><ParamTable>"
+          "<Param><ParamID>p</ParamID><FunctionName>p</FunctionName><Message>B0 07 00</Message>"
+          "<ReceiveMessage>B0 08 00</ReceiveMessage><ValueRangeMax>1</ValueRangeMax></Param></ParamTable>",
+          { { 3, "`MaxBytesPerSecond` `3k` is not a whole number: it is read as 3" } } },
+        { "a mask beyond the report, though not beyond the message",
+          "<MaskList>" + maskXml ("a", "Data", 3) +
+              "</MaskList><ParamTable>\n<Param mask=\"a\"><ParamID>p</ParamID>"
+              "<FunctionName>p</FunctionName><Message>B0 07 00</Message><ReceiveMessage>C0 "
+              "07</ReceiveMessage>"
+              "<ValueRangeMax>1</ValueRangeMax></Param></ParamTable>",
+          { { 3, "mask `a` writes byte 3, beyond the 2-byte report of parameter `p`" } } },
         { "a parameter without a range",
           "<ParamTable>\n<Param><ParamID>p</ParamID><FunctionName>p</FunctionName></Param></ParamTable>",
           { { 3, "parameter `p` has the same minimum and maximum (0): its controls act as momentary "
