@@ -98,10 +98,10 @@ TEST (InstrumentTab, ChildrenHaveTheirNamesTextsAndPlaces)
     const std::pair<const char*, const char*> labels[] = {
         { "Manufacturer Label", "Manufacturer" }, { "Device Label", "Model" },
         { "Midi Out Label", "Midi Out" },         { "Midi In Label", "Midi In" },
-        { "Default Channel Label", "Channel" },
-        { "Param Name Label", "Name" },           { "Param Msg Label", "Message" },
-        { "Param Min Label", "Minimum" },         { "Param Max Label", "Maximum" },
-        { "Default Label", "Default Value" },     { "Channel Label", "Channel" },
+        { "Default Channel Label", "Channel" },   { "Param Name Label", "Name" },
+        { "Param Msg Label", "Message" },         { "Param Min Label", "Minimum" },
+        { "Param Max Label", "Maximum" },         { "Default Label", "Default Value" },
+        { "Channel Label", "Channel" },
     };
     for (const auto& [name, text] : labels)
         EXPECT_EQ (h.child<juce::Label> (name).getText(), text) << name;
@@ -313,6 +313,24 @@ TEST (InstrumentTab, TheMidiOutComboFollowsTheDevicesAndOffersTheInstrumentsOwnP
     h.console->setOfferPorts (false);
     h.selectAndShow (1);
     EXPECT_EQ (box.getNumItems(), 3);
+}
+
+// An instrument set to an input device reports its values back from then on.
+TEST (InstrumentTab, TheMidiInComboSetsTheInputThatReportsBack)
+{
+    CAssignmentsHarness h;
+    const int input = h.devices.addInput ("Synth In");
+    h.selectAndShow (1);
+    auto& box = h.combo ("Midi In Combo");
+    ASSERT_EQ (box.getNumItems(), h.devices.getInputNames().size());
+    EXPECT_EQ (box.getSelectedItemIndex(), -1);
+    EXPECT_EQ (box.getTextWhenNothingSelected(), "None");
+
+    h.choose ("Midi In Combo", input);
+    EXPECT_EQ (h.instrument ("synth")->getMidiInputIndex(), input);
+    EXPECT_TRUE (h.devices.isInputStarted ("Synth In"));
+    EXPECT_EQ (box.getSelectedItemIndex(), input);
+    EXPECT_FALSE (h.modified());
 }
 
 TEST (InstrumentTab, WithoutDevicesTheMidiOutComboSaysSo)

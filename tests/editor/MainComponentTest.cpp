@@ -552,3 +552,33 @@ TEST (MainComponent, ALayoutSavedUnderANewNameIsShownByItEverywhere)
         window.removeChildComponent (&main);
     }
 }
+
+// "Send All" sits before "Edit »" in run mode only, and sends every control's value.
+TEST (MainComponent, SendAllIsThereInRunModeAndSendsTheShownValues)
+{
+    CMainHarness h;
+    const auto synthOut = h.devices.addOutput ("Synth Out");
+    auto& main = h.makeWith (1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the combo box shows its layout
+    ASSERT_EQ (h.console().upperLayoutIndex, 0);
+    auto& synth = *getInstrumentList().findInstrument ("synth");
+    ASSERT_TRUE (synth.setMidiOutput (synthOut));
+    synth.params[0].Message = "B0 07 00"; // the fixture's volume has no message of its own
+    auto& button = h.child<juce::Button> ("Send All");
+    const int runWidth = CConsole::panelWidth + 8;
+    EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (runWidth - 75 - 4 - 60, 10, 60, 20));
+    EXPECT_TRUE (button.isVisible());
+    EXPECT_TRUE (button.getTooltip().contains ("Shift + RUN/EDIT"));
+
+    h.console().getLayout (0)->findControl (1)->Value = 33;
+    h.devices.clearSentMessages();
+    h.click ("Send All");
+    const auto sent = h.devices.getSentMessages();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0].outputName, "Synth Out");
+
+    main.setEditMode (true);
+    EXPECT_FALSE (button.isVisible());
+    main.setEditMode (false);
+    EXPECT_TRUE (button.isVisible());
+}

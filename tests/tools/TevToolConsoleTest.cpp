@@ -306,3 +306,55 @@ TEST (TevToolSimulate, PlugAndUnplugWithTheMonitorsLines)
     runLines ({ "simulate", "--console", consoleFile.getFullPathName(), script.getFullPathName() }, status);
     EXPECT_EQ (status, 2);
 }
+
+// A value the synth reports moves its Kivo: the ring and value follow on the surface, and nothing
+// goes back to the synth.
+TEST (TevToolSimulate, AnInstrumentsReportMovesItsKivo)
+{
+    CTempFolder temp;
+    int status = -1;
+    const auto built = runLines (
+        { "message", shipped.getChildFile ("sysex-synth.tevi").getFullPathName(), "Resonance", "77" },
+        status);
+    ASSERT_EQ (status, 0) << built.joinIntoString ("\n");
+    ASSERT_EQ (built.size(), 1);
+
+    const auto consoleFile = temp.child ("c.tevc");
+    consoleFile.replaceWithText (
+        "<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut><InstrumentsDirectory>" +
+            shipped.getFullPathName() + "</InstrumentsDirectory><LayoutList><Layout><LayoutPath>" +
+            exampleLayout.getFullPathName() +
+            "</LayoutPath></Layout></LayoutList>"
+            "<Split><SplitItem><SplitPosition>0</SplitPosition><LayoutID>3f6c2a9e-7b41-4d8e-9a52-1c0e7d4b8f26"
+            "</LayoutID><StartControl>1</StartControl></SplitItem></Split>"
+            "<InstrumentList><Instrument><InstrumentID>TEVX-SYSEX-SYNTH</InstrumentID><MidiIn>SynthIn</"
+            "MidiIn>"
+            "<MidiOut>Synth</MidiOut></Instrument></InstrumentList></Console>",
+        false, false, "\n");
+    const auto script = temp.child ("s.txt");
+    script.replaceWithText ("instrument SynthIn " + built[0] + "\nturn 42 1\n", false, false, "\n");
+
+    const auto lines = runLines ({ "simulate", "--instruments", shipped.getFullPathName(), "--console",
+                                   consoleFile.getFullPathName(), "--monitor", script.getFullPathName() },
+                                 status);
+    EXPECT_EQ (status, 0) << lines.joinIntoString ("\n");
+    const int reported =
+        lines.indexOf ("monitor in SynthIn " + built[0] + ": Tev Examples-Sysex Synth Resonance = 77");
+    ASSERT_GE (reported, 0) << lines.joinIntoString ("\n");
+    // The ring of Kivo 42 follows; the next message to the synth is the turn's, from 77 on.
+    int ring = -1, synth = -1;
+    for (int i = reported; i < lines.size(); ++i)
+    {
+        if (ring < 0 && lines[i].startsWith ("Tev Out < B0 2A "))
+            ring = i;
+        if (synth < 0 && lines[i].startsWith ("Synth < "))
+            synth = i;
+    }
+    EXPECT_GT (ring, reported);
+    ASSERT_GT (synth, ring);
+    EXPECT_TRUE (lines[synth - 1].endsWith ("Resonance = 78")) << lines[synth - 1];
+
+    script.replaceWithText ("instrument Nowhere F0 F7\n", false, false, "\n");
+    runLines ({ "simulate", "--console", consoleFile.getFullPathName(), script.getFullPathName() }, status);
+    EXPECT_EQ (status, 2);
+}
