@@ -2,6 +2,7 @@
 // the same run as its baseline.
 #include "BenchSupport.h"
 #include "ListBench.h"
+#include "PacingBench.h"
 #include "console/CConsole.h"
 #include "editor/CMidiMonitorWindow.h"
 #include "instruments/CInstrumentList.h"
@@ -564,6 +565,8 @@ int main (int argc, char* argv[])
         print ("turns_per_second_monitor_ratio",
                open.perSecond > 0.0 ? closed.perSecond / open.perSecond : 0.0, "x");
     }
+    if (runs ("pacing"))
+        benchPacedOutput();
 
     if (! presenter.getCalls().empty())
     {
