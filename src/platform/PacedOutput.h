@@ -15,8 +15,9 @@
 // fast as the limits allow, and a waiting message is replaced by a newer one of the same key, so
 // that a synth behind a slow wire gets the latest value of a parameter instead of a backlog.
 //
-// send() comes from the message thread and never waits for the wire. close() and setPacing() may
-// come from any thread, but not from inside the port's own send.
+// send() comes from the message thread; paced, it never waits for the wire. close() and
+// setPacing() may come from any thread, but not from inside the port's own send. The thread is
+// started by the first message that has to wait, and kept until closing.
 class CPacedOutput
 {
 public:
