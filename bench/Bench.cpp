@@ -3,6 +3,7 @@
 #include "BenchSupport.h"
 #include "ListBench.h"
 #include "MatchBench.h"
+#include "PacingBench.h"
 #include "console/CConsole.h"
 #include "editor/CMidiMonitorWindow.h"
 #include "instruments/CInstrumentList.h"
@@ -567,6 +568,8 @@ int main (int argc, char* argv[])
         print ("turns_per_second_monitor_ratio",
                open.perSecond > 0.0 ? closed.perSecond / open.perSecond : 0.0, "x");
     }
+    if (runs ("pacing"))
+        benchPacedOutput();
 
     if (! presenter.getCalls().empty())
     {
