@@ -139,11 +139,25 @@ bool CInstrument::openOutputAt (int deviceIndex)
     auto port = getMidiDevices().openOutput (deviceIndex);
     if (port == nullptr)
         return false;
-    midiOutput = std::move (port);
+    takeOutput (std::move (port));
     ownOutput = false;
     midiOutputIndex = deviceIndex;
-    monitorOutputPort = getMidiMonitor().internPort (midiOutput->getName());
+    monitorOutputPort = getMidiMonitor().internPort (getMidiOutput()->getName());
     return true;
+}
+
+void CInstrument::takeOutput (std::unique_ptr<CMidiOutputPort> port)
+{
+    // The previous output's queue is dropped first: nothing of it leaves on the new port.
+    midiOutput.reset();
+    if (port != nullptr)
+        midiOutput = std::make_unique<CPacedOutput> (std::move (port), getPacing());
+}
+
+void CInstrument::sendMessage (const juce::MidiMessage& message, juce::int64 mergeKey)
+{
+    if (midiOutput != nullptr)
+        midiOutput->send (message, mergeKey);
 }
 
 bool CInstrument::setMidiInput (int deviceIndex)
@@ -178,7 +192,7 @@ bool CInstrument::chooseMidiOutput (const CDeviceChoice& choice)
 
     if (outputOffered && choice.name == getOfferedOutputName())
     {
-        midiOutput = getMidiDevices().offerOutput (choice.name);
+        takeOutput (getMidiDevices().offerOutput (choice.name));
         ownOutput = midiOutput != nullptr;
         if (midiOutput != nullptr)
             monitorOutputPort = getMidiMonitor().internPort (choice.name);
@@ -212,7 +226,7 @@ bool CInstrument::followDevices()
     if (ownOutput)
         return input;
     const bool output = followChoice (
-        midiOutputChoice, midiOutputIndex, midiOutput.get(), devices.getOutputNames(), devices.getOutputIds(),
+        midiOutputChoice, midiOutputIndex, getMidiOutput(), devices.getOutputNames(), devices.getOutputIds(),
         [this] { midiOutput.reset(); }, [this] (int index) { openOutputAt (index); });
     return input || output;
 }

@@ -6,6 +6,7 @@
 #include "TextIndex.h"
 #include "platform/DeviceChoice.h"
 #include "platform/MidiDevices.h"
+#include "platform/PacedOutput.h"
 
 #include <memory>
 #include <optional>
@@ -56,7 +57,14 @@ public:
     // After the system's device lists changed: closes a port whose device went and opens one whose
     // chosen device came. True when a port was opened or closed.
     bool followDevices();
-    CMidiOutputPort* getMidiOutput() const { return midiOutput.get(); }
+    CMidiOutputPort* getMidiOutput() const { return midiOutput != nullptr ? midiOutput->getPort() : nullptr; }
+    // Sends on the output, paced as the definition asks (MinInterval, MaxBytesPerSecond): a
+    // message still waiting under the same key (a parameter on a channel; negative: none) takes
+    // the new one's place. Without pacing it goes at once. Nothing without an output.
+    void sendMessage (const juce::MidiMessage& message, juce::int64 mergeKey);
+    CPacedOutput::CPacing getPacing() const { return { MinInterval, MaxBytesPerSecond }; }
+    // For tests: what waits on the output.
+    int getQueuedCount() const { return midiOutput != nullptr ? midiOutput->getQueuedCount() : 0; }
     CMidiInputPort* getMidiInput() const { return midiInput.get(); }
     // Where the open ports' devices stand in the device lists; -1 while none is open.
     int getMidiInputIndex() const { return midiInputIndex; }
@@ -133,5 +141,6 @@ private:
     bool outputOffered = false;
     bool ownOutput = false; // midiOutput is the offered port
     std::unique_ptr<CMidiInputPort> midiInput;
-    std::unique_ptr<CMidiOutputPort> midiOutput;
+    std::unique_ptr<CPacedOutput> midiOutput;
+    void takeOutput (std::unique_ptr<CMidiOutputPort> port);
 };

@@ -41,12 +41,15 @@ void sendParameterMessage (const CControl& control, int switchStyle, int switchS
     if (! bytes)
         return;
 
+    const auto paramIndex = (int32_t) (control.parameter - control.instrument->params.data());
     auto& monitor = getMidiMonitor();
     if (monitor.isEnabled())
         monitor.recordInstrument (control.instrument->getMonitorOutputPort(), bytes->data(),
                                   (int) bytes->size(), getInstrumentList().indexOf (control.instrument),
-                                  (int32_t) (control.parameter - control.instrument->params.data()),
-                                  control.Value);
-    control.instrument->getMidiOutput()->sendMessageNow (
-        juce::MidiMessage (bytes->data(), (int) bytes->size(), 0.0));
+                                  paramIndex, control.Value);
+    // Waiting for a slow synth, a newer value of the same parameter and channel takes the older's
+    // place; a momentary press and its release both go.
+    const bool momentary = control.parameter->momentary || switchStyle == 2;
+    const juce::int64 mergeKey = momentary ? -1 : (juce::int64) paramIndex * 16 + (control.Channel & 15);
+    control.instrument->sendMessage (juce::MidiMessage (bytes->data(), (int) bytes->size(), 0.0), mergeKey);
 }

@@ -155,3 +155,28 @@ TEST (ReadBack, SendAllSendsEveryValueInControlOrder)
     EXPECT_FALSE (h.console->isEditMode());
     EXPECT_TRUE (h.listener.editSwitches.empty());
 }
+
+// An instrument behind a slow wire: turns faster than it takes wait, and the synth gets the latest
+// value of each parameter instead of every step; the surface is never held up.
+TEST (ReadBack, TurnsFasterThanAPacedSynthTakesArriveAsTheLatestValue)
+{
+    CReadBackHarness h;
+    h.keys().MaxBytesPerSecond = 60; // 3 bytes: 50 ms each
+    ASSERT_TRUE (h.keys().setMidiOutput (h.devices.getOutputNames().indexOf ("Keys")));
+    h.sentTo ("Keys");
+
+    for (int i = 0; i < 20; ++i)
+        h.inject (surfacesends::turn (CConsole::firstKivoId, 1));
+    EXPECT_EQ (h.valueOf (1), 20);
+    EXPECT_LE (h.keys().getQueuedCount(), 1) << "one value waits, not a backlog";
+
+    juce::StringArray sent;
+    for (int waited = 0; waited < 5000 && ! sent.contains ("B0 07 14"); waited += 5)
+    {
+        juce::Thread::sleep (5);
+        sent.addArray (h.sentTo ("Keys"));
+    }
+    EXPECT_EQ (sent.strings.getLast(), "B0 07 14");
+    EXPECT_LT (sent.size(), 20) << sent.joinIntoString ("\n");
+    EXPECT_EQ (h.keys().getQueuedCount(), 0);
+}
