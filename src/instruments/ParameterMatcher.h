@@ -23,7 +23,10 @@ public:
     explicit CParameterMatcher (const CInstrument& instrument);
 
     // The first parameter, in the instrument's order, whose message these bytes are; none when no
-    // template fits them exactly.
+    // template fits them exactly. A parameter's report template stands in for its message. Of a
+    // momentary parameter each part matches alone: a press reads as its value, or as the top of the
+    // range when it carries none; a release as the bottom of the range unless it carries a value.
+    // A message that carries no value reads as 0, held in the range.
     std::optional<CParameterMatch> match (const juce::uint8* bytes, int length) const;
 
 private:
