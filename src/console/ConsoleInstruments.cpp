@@ -2,24 +2,31 @@
 // the controls bound to them (never sent back), and every value sent to them at once.
 #include "CConsole.h"
 
-#include "layouts/ControlMessage.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/ParameterMatcher.h"
+#include "layouts/ControlMessage.h"
 #include "platform/MidiMonitorLog.h"
 
 void CConsole::listenToInstruments()
 {
+    // A list read anew holds instruments that know neither where their input goes nor whether
+    // their own port is offered.
+    const bool offering = isOfferingPorts();
     auto& list = getInstrumentList();
     for (int i = 0; i < list.size(); ++i)
         if (auto* instrument = list.getInstrument (i))
+        {
             instrument->setInputSink (this);
+            instrument->setOutputOffered (offering);
+        }
 }
 
 void CConsole::stopListeningToInstruments()
 {
     auto& list = getInstrumentList();
     for (int i = 0; i < list.size(); ++i)
-        if (auto* instrument = list.getInstrument (i); instrument != nullptr && instrument->getInputSink() == this)
+        if (auto* instrument = list.getInstrument (i);
+            instrument != nullptr && instrument->getInputSink() == this)
             instrument->setInputSink (nullptr);
 }
 
@@ -57,8 +64,9 @@ int CConsole::takeReportedValue (const CInstrument& instrument, int paramIndex, 
         for (const auto& control : layout.getControls())
             if (control != nullptr && concerns (*control))
             {
-                const int clamped = juce::jlimit (juce::jmin (control->ValueRangeMin, control->ValueRangeMax),
-                                                  juce::jmax (control->ValueRangeMin, control->ValueRangeMax), value);
+                const int clamped =
+                    juce::jlimit (juce::jmin (control->ValueRangeMin, control->ValueRangeMax),
+                                  juce::jmax (control->ValueRangeMin, control->ValueRangeMax), value);
                 if (control->Value != clamped)
                 {
                     control->Value = clamped;
@@ -87,8 +95,8 @@ int CConsole::sendAllValues()
     std::vector<const CLayout*> shown;
     if (const auto* upper = getLayout (upperLayoutIndex))
         shown.push_back (upper);
-    if (const auto* lower = getLayout (lowerLayoutIndex); lower != nullptr && splitMode != 0 &&
-                                                          std::find (shown.begin(), shown.end(), lower) == shown.end())
+    if (const auto* lower = getLayout (lowerLayoutIndex);
+        lower != nullptr && splitMode != 0 && std::find (shown.begin(), shown.end(), lower) == shown.end())
         shown.push_back (lower);
 
     int sent = 0;
@@ -96,7 +104,8 @@ int CConsole::sendAllValues()
         for (const auto& control : layout->getControls()) // kept in control order
         {
             // A momentary control triggers something: it has no value to restore.
-            if (control == nullptr || ! control->isBound() || control->ToggleStyle == 2 || control->parameter->momentary)
+            if (control == nullptr || ! control->isBound() || control->ToggleStyle == 2 ||
+                control->parameter->momentary)
                 continue;
             ::sendParameterMessage (*control, control->ToggleStyle, 2, true, layout);
             ++sent;

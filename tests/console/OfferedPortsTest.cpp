@@ -86,6 +86,20 @@ TEST (OfferedPorts, AnInstrumentPlaysThroughItsOwnOfferedOutput)
         EXPECT_EQ (h.sentTo ("Tev Varnok Test-Keys"), textsOf ({ "B0 07 02" }));
         EXPECT_TRUE (h.sentTo ("Keys").isEmpty());
 
+        // A list read anew (as Settings hands it over) gets the port again once the console
+        // listens to it.
+        {
+            CInstrumentList copy;
+            copy.assignFrom (&h.list);
+            h.list.assignFrom (&copy);
+            CInstrumentList none;
+            copy.assignFrom (&none);
+        }
+        for (int i = 0; i < h.console->getNumLayouts(); ++i)
+            h.console->getLayout (i)->bindControls (h.console.get(), false);
+        h.console->listenToInstruments();
+        EXPECT_TRUE (h.keys().isPlayingThroughOfferedOutput());
+
         // Device changes leave the program's own port alone.
         h.devices.addOutput ("Another");
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
