@@ -363,20 +363,6 @@ TEST (ParameterMatcher, PacingIsReadAsWholeNonNegativeNumbers)
 
 namespace
 {
-CMask mask (const char* source, int byte, int bit, int size, int sourceBit, int sourceByte = 1)
-{
-    CMask m;
-    m.Name = source;
-    m.Source = source;
-    m.Byte = (juce::uint8) byte;
-    m.Bit = (juce::uint8) bit;
-    m.Size = (juce::uint8) size;
-    m.SourceBit = (juce::uint8) sourceBit;
-    m.SourceByte = (juce::uint8) sourceByte;
-    m.deriveMasks();
-    return m;
-}
-
 void addParam (CInstrument& instrument, const juce::String& id, const juce::String& message,
                std::vector<int> maskIndexes, int min = 0, int max = 127)
 {

@@ -1,4 +1,5 @@
 #include "instruments/ParameterMessage.h"
+#include "support/InstrumentTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +10,6 @@
 
 namespace
 {
-CMask mask (const char* source, int byte, int bit, int size, int sourceBit, int sourceByte = 1,
-            int cstype = 0)
-{
-    CMask m;
-    m.Name = source;
-    m.Source = source;
-    m.Byte = (juce::uint8) byte;
-    m.Bit = (juce::uint8) bit;
-    m.Size = (juce::uint8) size;
-    m.SourceBit = (juce::uint8) sourceBit;
-    m.SourceByte = (juce::uint8) sourceByte;
-    m.cstype = cstype;
-    m.deriveMasks();
-    return m;
-}
-
 // The common 7-bit value field and 4-bit channel nibble.
 CMask data (int byte)
 {

@@ -8,6 +8,19 @@ namespace
 const juce::File shipped = juce::File (TEV_SOURCE_DIR).getChildFile ("instruments");
 const juce::File exampleLayout = juce::File (TEV_SOURCE_DIR).getChildFile ("layouts/example.tevl");
 
+// A console file on the surface's "Tev In" and "Tev Out" showing the example layout, with the
+// sysex synth's ports as given.
+juce::String exampleConsole (const juce::String& synthPorts)
+{
+    return "<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut><InstrumentsDirectory>" +
+           shipped.getFullPathName() + "</InstrumentsDirectory><LayoutList><Layout><LayoutPath>" +
+           exampleLayout.getFullPathName() +
+           "</LayoutPath></Layout></LayoutList><Split><SplitItem><SplitPosition>0</SplitPosition>"
+           "<LayoutID>3f6c2a9e-7b41-4d8e-9a52-1c0e7d4b8f26</LayoutID><StartControl>1</StartControl>"
+           "</SplitItem></Split><InstrumentList><Instrument><InstrumentID>TEVX-SYSEX-SYNTH</InstrumentID>" +
+           synthPorts + "</Instrument></InstrumentList></Console>";
+}
+
 juce::StringArray runLines (const juce::StringArray& arguments, int& status)
 {
     const auto result = runTool (arguments);
@@ -244,16 +257,7 @@ TEST (TevToolSimulate, PlugAndUnplugWithTheMonitorsLines)
 {
     CTempFolder temp;
     const auto consoleFile = temp.child ("c.tevc");
-    consoleFile.replaceWithText (
-        "<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut><InstrumentsDirectory>" +
-            shipped.getFullPathName() + "</InstrumentsDirectory><LayoutList><Layout><LayoutPath>" +
-            exampleLayout.getFullPathName() +
-            "</LayoutPath></Layout></LayoutList>"
-            "<Split><SplitItem><SplitPosition>0</SplitPosition><LayoutID>3f6c2a9e-7b41-4d8e-9a52-1c0e7d4b8f26"
-            "</LayoutID><StartControl>1</StartControl></SplitItem></Split>"
-            "<InstrumentList><Instrument><InstrumentID>TEVX-SYSEX-SYNTH</InstrumentID><MidiOut>Synth</"
-            "MidiOut></Instrument></InstrumentList></Console>",
-        false, false, "\n");
+    consoleFile.replaceWithText (exampleConsole ("<MidiOut>Synth</MidiOut>"), false, false, "\n");
     const auto script = temp.child ("s.txt");
     script.replaceWithText ("turn 42 1\n"
                             "unplug Synth\n"
