@@ -714,9 +714,11 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
             {
                 // The device is named by the console file, so a name without spaces.
                 if (words.size() < 3)
-                    throw UsageError { "line " + juce::String (lineNumber) + ": instrument takes a device and bytes" };
+                    throw UsageError { "line " + juce::String (lineNumber) +
+                                       ": instrument takes a device and bytes" };
                 if (! names.inputs.contains (words[1]))
-                    throw UsageError { "line " + juce::String (lineNumber) + ": no instrument input " + words[1] };
+                    throw UsageError { "line " + juce::String (lineNumber) + ": no instrument input " +
+                                       words[1] };
                 const auto data = hexWords (words, 2, lineNumber);
                 devices.inject (words[1], juce::MidiMessage (data.data(), (int) data.size()));
                 devices.waitUntilDelivered (10000);

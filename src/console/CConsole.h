@@ -150,9 +150,9 @@ public:
     void handleSwitchEvent (const SurfaceEvent& event);
     void handleKivoTurn (const SurfaceEvent& event, bool shift);
 
-    // ConsoleInstruments.cpp: what the instruments report, and everything sent to them at once. Every instrument of the program's list
-    // hands its input here while the console listens (after loading, device changes and a new
-    // list); the instruments outlive the console, which lets go of them when it goes.
+    // ConsoleInstruments.cpp: what the instruments report, and everything sent to them at once. Every
+    // instrument of the program's list hands its input here while the console listens (after loading, device
+    // changes and a new list); the instruments outlive the console, which lets go of them when it goes.
     void listenToInstruments();
     void instrumentMessage (CInstrument& instrument, const juce::MidiMessage& message) override;
     // A value an instrument reported: every control of the open layouts (and the working copy)

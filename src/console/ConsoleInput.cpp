@@ -457,7 +457,8 @@ void CConsole::handleSwitchEvent (const SurfaceEvent& event)
 
         case runEditSwitch:
             // Shift with Run/Edit: "Send All", in run mode; the mode stays.
-            if (const auto* shift = getSwitch (shiftSwitch); ! editMode && shift != nullptr && shift->state == 2)
+            if (const auto* shift = getSwitch (shiftSwitch);
+                ! editMode && shift != nullptr && shift->state == 2)
             {
                 if (pressed)
                     sendAllValues();

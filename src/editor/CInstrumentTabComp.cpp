@@ -424,7 +424,8 @@ void CInstrumentTabComp::fillMidiInCombo()
     const auto names = getMidiDevices().getInputNames();
     for (int i = 0; i < names.size(); ++i)
         midiInCombo->addItem (names[i], i + 1);
-    midiInCombo->setTextWhenNothingSelected (names.isEmpty() ? TRANS ("No devices available") : TRANS ("None"));
+    midiInCombo->setTextWhenNothingSelected (names.isEmpty() ? TRANS ("No devices available")
+                                                             : TRANS ("None"));
     if (instrument != nullptr)
         selectIndex (midiInCombo, instrument->getMidiInputIndex());
 }

@@ -54,8 +54,8 @@ private:
 
     juce::GroupComponent* deviceGroup = nullptr;
     CInstTreeView* tree = nullptr;
-    juce::Label *manufacturerLabel = nullptr, *deviceLabel = nullptr, *midiOutLabel = nullptr, *midiInLabel = nullptr,
-                *defaultChannelLabel = nullptr;
+    juce::Label *manufacturerLabel = nullptr, *deviceLabel = nullptr, *midiOutLabel = nullptr,
+                *midiInLabel = nullptr, *defaultChannelLabel = nullptr;
     juce::TextEditor *manufacturerEdit = nullptr, *deviceEdit = nullptr;
     juce::ComboBox *midiOutCombo = nullptr, *midiInCombo = nullptr, *defaultChannelCombo = nullptr;
 

@@ -111,8 +111,9 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
     }
 
     // Beside the layouts, in run mode: a synth just switched on then matches the screen.
-    sendAllButton = createTextButton (TRANS ("Send All"), TRANS ("Send every control's value to its instrument "
-                                                                 "(on the surface: Shift + RUN/EDIT)"));
+    sendAllButton =
+        createTextButton (TRANS ("Send All"), TRANS ("Send every control's value to its instrument "
+                                                     "(on the surface: Shift + RUN/EDIT)"));
     if (sendAllButton != nullptr)
     {
         const int right = editRunButton != nullptr ? editRunButton->getX() : runWidth - 75;
@@ -125,8 +126,9 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
     if (layoutCombo != nullptr)
     {
         const int x = (settingsButton != nullptr ? settingsButton->getRight() : 90) + 4;
-        const int right = sendAllButton != nullptr ? sendAllButton->getX()
-                                                   : (editRunButton != nullptr ? editRunButton->getX() : runWidth - 75);
+        const int right = sendAllButton != nullptr
+                              ? sendAllButton->getX()
+                              : (editRunButton != nullptr ? editRunButton->getX() : runWidth - 75);
         layoutCombo->setBounds (x, 12, right - x - 4, 16);
         layoutCombo->setTextWhenNothingSelected (TRANS ("There are no open layouts"));
         layoutCombo->setTextWhenNoChoicesAvailable (TRANS ("There are no open layouts"));

@@ -101,13 +101,13 @@ public:
 
     // What an instrument sent the program, with the parameter it was read as (a negative
     // instrument when it matched none).
-    void recordFromInstrument (int port, const uint8_t* bytes, int length, int32_t instrument, int32_t parameter,
-                               int32_t value)
+    void recordFromInstrument (int port, const uint8_t* bytes, int length, int32_t instrument,
+                               int32_t parameter, int32_t value)
     {
         if (! enabled.load (std::memory_order_relaxed))
             return;
-        write (MidiMonitorRecord::incoming, MidiMonitorRecord::instrumentPeer, port, bytes, length, instrument,
-               parameter, value);
+        write (MidiMonitorRecord::incoming, MidiMonitorRecord::instrumentPeer, port, bytes, length,
+               instrument, parameter, value);
     }
 
     // The sequence of the newest record begun so far; 0 before the first.
