@@ -581,4 +581,5 @@ TEST (MainComponent, SendAllIsThereInRunModeAndSendsTheShownValues)
     EXPECT_FALSE (button.isVisible());
     main.setEditMode (false);
     EXPECT_TRUE (button.isVisible());
+    synth.chooseMidiOutput ({}); // the port goes before the devices it was opened on
 }
