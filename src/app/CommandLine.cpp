@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "platform/VersionInfo.h"
+
 #include "instruments/XmlReading.h"
 
 juce::StringArray splitCommandLine (const juce::String& commandLine)
@@ -142,4 +144,32 @@ juce::String getRefusalText (CCommandLineRefusal refusal)
     const auto key = juce::String ("AlertText22") + suffix;
     const auto text = juce::LocalisedStrings::translateWithCurrentMappings (key);
     return text != key ? text : juce::String (fallback);
+}
+
+bool printInformationAskedFor (const juce::StringArray& arguments, std::ostream& out)
+{
+    for (const auto& argument : arguments)
+    {
+        if (argument == "--")
+            return false;
+        if (argument == "-h" || argument == "--help")
+        {
+            out << "Usage: tev-varnok [FILE...]\n"
+                   "Plays MIDI instruments from the Tev control surface, and edits the layouts that place\n"
+                   "their parameters on it. Each layout FILE (.tevl) is opened; a running Tev Varnok is\n"
+                   "handed them instead.\n\n"
+                   "  -h, --help     this text\n"
+                   "  -V, --version  the version\n"
+                   "  --             what follows are files, even when they start with -\n";
+            out.flush();
+            return true;
+        }
+        if (argument == "-V" || argument == "--version")
+        {
+            out << "tev-varnok " << CService<CVersionInfo>::get().getFileVersion() << "\n";
+            out.flush();
+            return true;
+        }
+    }
+    return false;
 }

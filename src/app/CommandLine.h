@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <ostream>
+
 // Splits at blanks, tabs, carriage returns and line feeds; a double-quoted stretch stays in its
 // token, and a token's surrounding quotes are dropped.
 juce::StringArray splitCommandLine (const juce::String& commandLine);
@@ -40,3 +42,8 @@ CCommandLineRefusal getCommandLineRefusal (const juce::File& file);
 
 // The reason as a sentence that follows the file's name, from the localisation table.
 juce::String getRefusalText (CCommandLineRefusal refusal);
+
+// -h/--help and -V/--version, answered on standard output before any window, display or running
+// instance is involved: true when the arguments ask for one, and the program then ends. What
+// follows "--" is files, never options.
+bool printInformationAskedFor (const juce::StringArray& arguments, std::ostream& out);

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/TevVarnok.h"
 #include "platform/InstanceChannel.h"
 
@@ -5,6 +6,17 @@
 
 int main (int argc, char* argv[])
 {
+#if ! JUCE_WINDOWS
+    {
+        // Answered before anything else: no window, no display, no running instance.
+        juce::StringArray arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.add (juce::CharPointer_UTF8 (argv[i]));
+        if (printInformationAskedFor (arguments, std::cout))
+            return 0;
+    }
+#endif
+
     // A second start hands its command line to the running instance and ends at once. When it
     // cannot, it runs on its own rather than drop the files it was given.
     CInstanceChannel channel (CInstanceChannel::getDefaultFolder());

@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
+#include "platform/VersionInfo.h"
 #include "support/TestSupport.h"
+
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -111,3 +114,54 @@ TEST (CommandLine, RefusalsSayWhyAFileIsNotOpened)
     for (const auto& c : cases)
         EXPECT_EQ (getCommandLineRefusal (c.file), c.refusal) << c.file.getFileName();
 }
+
+TEST (CommandLineInformation, HelpAndVersionAreAnsweredAndFilesAreNot)
+{
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* startsWith; // null: not answered
+    } cases[] = {
+        { { "--help" }, "Usage: tev-varnok [FILE...]" },
+        { { "-h" }, "Usage: tev-varnok [FILE...]" },
+        { { "a.tevl", "--version" }, "tev-varnok " },
+        { { "-V" }, "tev-varnok " },
+        { { "a.tevl", "b.tevl" }, nullptr },
+        { {}, nullptr },
+        { { "--", "--help" }, nullptr },
+        { { "--helpful.tevl" }, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        std::ostringstream out;
+        const bool answered = printInformationAskedFor (c.arguments, out);
+        EXPECT_EQ (answered, c.startsWith != nullptr) << c.arguments.joinIntoString (" ");
+        if (c.startsWith != nullptr)
+        {
+            EXPECT_EQ (out.str().rfind (c.startsWith, 0), 0u) << out.str();
+        }
+        else
+        {
+            EXPECT_TRUE (out.str().empty());
+        }
+    }
+    std::ostringstream version;
+    printInformationAskedFor ({ "--version" }, version);
+    EXPECT_EQ (version.str(),
+               "tev-varnok " + CService<CVersionInfo>::get().getFileVersion().toStdString() + "\n");
+}
+
+#if ! JUCE_WINDOWS
+// Without a display at all: the answer, and no window, no alert.
+TEST (CommandLineInformation, TheProgramAnswersHelpWithoutADisplay)
+{
+    juce::ChildProcess program;
+    ASSERT_TRUE (program.start (juce::StringArray { "env", "-u", "DISPLAY", TEV_PROGRAM, "--help" },
+                                juce::ChildProcess::wantStdOut));
+    const auto output = program.readAllProcessOutput();
+    ASSERT_TRUE (program.waitForProcessToFinish (20000));
+    EXPECT_EQ (program.getExitCode(), 0u);
+    EXPECT_TRUE (output.startsWith ("Usage: tev-varnok [FILE...]")) << output;
+    EXPECT_FALSE (output.contains ("Screen")) << output;
+}
+#endif
