@@ -373,7 +373,10 @@ void CInstrumentTabComp::comboBoxChanged (juce::ComboBox* box)
     {
         if (instrument == nullptr || box->getSelectedItemIndex() < 0)
             return;
-        instrument->setMidiInput (box->getSelectedItemIndex());
+        if (box->getSelectedId() == noInputItem)
+            instrument->chooseMidiInput ({});
+        else
+            instrument->setMidiInput (box->getSelectedItemIndex());
         if (console != nullptr)
             console->listenToInstruments();
         fillMidiInCombo();
@@ -426,6 +429,9 @@ void CInstrumentTabComp::fillMidiInCombo()
         midiInCombo->addItem (names[i], i + 1);
     midiInCombo->setTextWhenNothingSelected (names.isEmpty() ? TRANS ("No devices available")
                                                              : TRANS ("None"));
+    // Reports are optional: an input once chosen can be let go again.
+    if (instrument != nullptr && instrument->getMidiInputChoice().isSet())
+        midiInCombo->addItem (TRANS ("None"), noInputItem);
     if (instrument != nullptr)
         selectIndex (midiInCombo, instrument->getMidiInputIndex());
 }

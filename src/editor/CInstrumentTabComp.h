@@ -43,6 +43,7 @@ private:
     // The input devices of the moment: an instrument set to one reports its values back.
     void fillMidiInCombo();
     static constexpr int offeredOutputItem = 1 << 20;
+    static constexpr int noInputItem = (1 << 20) + 1;
     static constexpr int midiInLabelWidth = 44;
     void changeDefaultChannel();
     void changeDefaultValue();

@@ -331,6 +331,15 @@ TEST (InstrumentTab, TheMidiInComboSetsTheInputThatReportsBack)
     EXPECT_TRUE (h.devices.isInputStarted ("Synth In"));
     EXPECT_EQ (box.getSelectedItemIndex(), input);
     EXPECT_FALSE (h.modified());
+
+    // Once one is chosen, "None" lets it go again.
+    ASSERT_EQ (box.getNumItems(), h.devices.getInputNames().size() + 1);
+    EXPECT_EQ (box.getItemText (box.getNumItems() - 1), "None");
+    h.choose ("Midi In Combo", box.getNumItems() - 1);
+    EXPECT_FALSE (h.instrument ("synth")->getMidiInputChoice().isSet());
+    EXPECT_FALSE (h.devices.isInputOpen ("Synth In"));
+    EXPECT_EQ (box.getSelectedItemIndex(), -1);
+    EXPECT_EQ (box.getNumItems(), h.devices.getInputNames().size());
 }
 
 TEST (InstrumentTab, WithoutDevicesTheMidiOutComboSaysSo)
