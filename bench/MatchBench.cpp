@@ -13,21 +13,6 @@ namespace
 {
 volatile int matchSink = 0; // keeps results alive
 
-CMask maskOf (const char* source, int byte, int bit, int size, int sourceBit, int sourceByte = 1,
-              int cstype = 0)
-{
-    CMask mask;
-    mask.Name = mask.Source = source;
-    mask.Byte = (juce::uint8) byte;
-    mask.Bit = (juce::uint8) bit;
-    mask.Size = (juce::uint8) size;
-    mask.SourceBit = (juce::uint8) sourceBit;
-    mask.SourceByte = (juce::uint8) sourceByte;
-    mask.cstype = cstype;
-    mask.deriveMasks();
-    return mask;
-}
-
 juce::String hexByte (int value)
 {
     return juce::String::toHexString (value).paddedLeft ('0', 2);
@@ -38,8 +23,8 @@ juce::String hexByte (int value)
 std::unique_ptr<CInstrument> synthWith (int count, int firstAddress)
 {
     auto instrument = std::make_unique<CInstrument>();
-    instrument->masks = { maskOf ("Channel", 3, 4, 4, 4), maskOf ("Data", 9, 7, 7, 7),
-                          maskOf ("Checksum", 10, 7, 7, 7, 6, 1) };
+    instrument->masks = { CMask::make ("Channel", 3, 4, 4, 4), CMask::make ("Data", 9, 7, 7, 7),
+                          CMask::make ("Checksum", 10, 7, 7, 7, 6, 1) };
     for (int i = 0; i < count; ++i)
     {
         const int address = firstAddress + i;

@@ -255,11 +255,12 @@ void CConsole::tellSurfaceStatus()
 
 void CConsole::midiDevicesChanged()
 {
-    auto& devices = deviceChanges->getLayer();
+    // Read once for every port: on a real system each list is a walk over the system's devices.
+    const auto lists = deviceChanges->getLayer().readLists();
 
     // A port whose device is gone is closed first: events on their way belong to nobody now.
     followChoice (
-        surfaceInChoice, surfaceInIndex, surfaceIn.get(), devices.getInputNames(), devices.getInputIds(),
+        surfaceInChoice, surfaceInIndex, surfaceIn.get(), lists.inputs, lists.inputIds,
         [this]
         {
             closeSurfaceInput();
@@ -267,7 +268,7 @@ void CConsole::midiDevicesChanged()
         },
         [this] (int index) { openSurfaceInput (index); });
     followChoice (
-        surfaceOutChoice, surfaceOutIndex, surfaceOut.get(), devices.getOutputNames(), devices.getOutputIds(),
+        surfaceOutChoice, surfaceOutIndex, surfaceOut.get(), lists.outputs, lists.outputIds,
         [this]
         {
             surfaceOut.reset();
@@ -278,7 +279,7 @@ void CConsole::midiDevicesChanged()
     auto& list = getInstrumentList();
     for (int i = 0; i < list.size(); ++i)
         if (auto* instrument = list.getInstrument (i))
-            instrument->followDevices();
+            instrument->followDevices (lists);
 
     listenToInstruments();
     tellSurfaceStatus();

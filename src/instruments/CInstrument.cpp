@@ -211,11 +211,10 @@ void CInstrument::setOutputOffered (bool offered)
         chooseMidiOutput (midiOutputChoice);
 }
 
-bool CInstrument::followDevices()
+bool CInstrument::followDevices (const CMidiDeviceLists& lists)
 {
-    auto& devices = getMidiDevices();
     const bool input = followChoice (
-        midiInputChoice, midiInputIndex, midiInput.get(), devices.getInputNames(), devices.getInputIds(),
+        midiInputChoice, midiInputIndex, midiInput.get(), lists.inputs, lists.inputIds,
         [this]
         {
             stopInput();
@@ -226,7 +225,7 @@ bool CInstrument::followDevices()
     if (ownOutput)
         return input;
     const bool output = followChoice (
-        midiOutputChoice, midiOutputIndex, getMidiOutput(), devices.getOutputNames(), devices.getOutputIds(),
+        midiOutputChoice, midiOutputIndex, getMidiOutput(), lists.outputs, lists.outputIds,
         [this] { midiOutput.reset(); }, [this] (int index) { openOutputAt (index); });
     return input || output;
 }

@@ -54,9 +54,9 @@ public:
     bool chooseMidiOutput (const CDeviceChoice& choice);
     const CDeviceChoice& getMidiInputChoice() const { return midiInputChoice; }
     const CDeviceChoice& getMidiOutputChoice() const { return midiOutputChoice; }
-    // After the system's device lists changed: closes a port whose device went and opens one whose
-    // chosen device came. True when a port was opened or closed.
-    bool followDevices();
+    // After the system's device lists changed (as they are now): closes a port whose device went
+    // and opens one whose chosen device came. True when a port was opened or closed.
+    bool followDevices (const CMidiDeviceLists& lists);
     CMidiOutputPort* getMidiOutput() const { return midiOutput != nullptr ? midiOutput->getPort() : nullptr; }
     // Sends on the output, paced as the definition asks (MinInterval, MaxBytesPerSecond): a
     // message still waiting under the same key (a parameter on a channel; negative: none) takes

@@ -100,4 +100,21 @@ struct CMask
         destMask = (juce::uint8) fieldBits (Bit, Size);
         sourceMask = fieldBits (SourceBit, Size);
     }
+
+    // A mask of that geometry, named after its source, its derived masks made: what a Mask element
+    // with those fields reads as.
+    static CMask make (const char* source, int byte, int bit, int size, int sourceBit, int sourceByte = 1,
+                       int cstype = 0)
+    {
+        CMask mask;
+        mask.Name = mask.Source = source;
+        mask.Byte = (juce::uint8) byte;
+        mask.Bit = (juce::uint8) bit;
+        mask.Size = (juce::uint8) size;
+        mask.SourceBit = (juce::uint8) sourceBit;
+        mask.SourceByte = (juce::uint8) sourceByte;
+        mask.cstype = cstype;
+        mask.deriveMasks();
+        return mask;
+    }
 };

@@ -4,13 +4,6 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-struct CMidiDeviceLists
-{
-    juce::StringArray inputs, outputs;
-    // A device unplugged and plugged back between two polls keeps its name but not its id.
-    juce::StringArray inputIds {}, outputIds {};
-};
-
 // The system's MIDI devices through JUCE. Call it from the message thread. On Linux the ALSA
 // sequencer is only touched when its device exists, and libasound's error prints are kept out of the
 // user's terminal.
@@ -28,6 +21,7 @@ public:
     juce::StringArray getOutputNames() override;
     juce::StringArray getInputIds() override;
     juce::StringArray getOutputIds() override;
+    CMidiDeviceLists readLists() override;
     std::unique_ptr<CMidiInputPort> openInput (int index, CMidiInputHandler& handler) override;
     std::unique_ptr<CMidiOutputPort> openOutput (int index) override;
     bool canOfferPorts() override;
@@ -53,7 +47,6 @@ private:
     juce::Array<juce::MidiDeviceInfo> listOutputs();
 
     void listeningChanged (bool anyoneListening) override;
-    CMidiDeviceLists readLists();
 
     const int pollIntervalMs;
     // Made only while someone listens: a stopped timer still touches JUCE's timer thread when

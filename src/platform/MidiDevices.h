@@ -12,6 +12,14 @@
 
 class CMidiInputPort;
 
+// The device lists of one moment, index for index.
+struct CMidiDeviceLists
+{
+    juce::StringArray inputs, outputs;
+    // A device unplugged and plugged back between two polls keeps its name but not its id.
+    juce::StringArray inputIds {}, outputIds {};
+};
+
 // Receives what an input port delivers. Called on the port's own MIDI thread, only between the
 // port's start() and stop().
 class CMidiInputHandler
@@ -90,6 +98,11 @@ public:
     // device that went and came back from one that stayed.
     virtual juce::StringArray getInputIds() = 0;
     virtual juce::StringArray getOutputIds() = 0;
+    // All four at once, for whoever follows a change: a backend may read the system once for them.
+    virtual CMidiDeviceLists readLists()
+    {
+        return { getInputNames(), getOutputNames(), getInputIds(), getOutputIds() };
+    }
 
     // Null when the index is out of range or the device cannot be opened. An input is opened
     // stopped.

@@ -128,19 +128,9 @@ inline juce::String definition (const juce::String& inner, const juce::String& r
     return CDefinitionXml().rootAttributes (rootAttributes).add (inner);
 }
 
-// A mask of that geometry, its derived masks made, as a definition's Mask element gives it.
+// The tables' short name for a mask of that geometry.
 inline CMask mask (const char* source, int byte, int bit, int size, int sourceBit, int sourceByte = 1,
                    int cstype = 0)
 {
-    CMask m;
-    m.Name = source;
-    m.Source = source;
-    m.Byte = (juce::uint8) byte;
-    m.Bit = (juce::uint8) bit;
-    m.Size = (juce::uint8) size;
-    m.SourceBit = (juce::uint8) sourceBit;
-    m.SourceByte = (juce::uint8) sourceByte;
-    m.cstype = cstype;
-    m.deriveMasks();
-    return m;
+    return CMask::make (source, byte, bit, size, sourceBit, sourceByte, cstype);
 }
