@@ -6,7 +6,7 @@
 juce::File CAppFolders::getProgramFolder()
 {
     if (! programFolder)
-        programFolder = CService<CFolderLocator>::get().getProgramFile().getParentDirectory();
+        programFolder = getProgramFilesFolder();
     return *programFolder;
 }
 
@@ -21,6 +21,9 @@ juce::File CAppFolders::getDataFolder()
 void CAppFolders::settleDataFolder()
 {
     const auto folder = getDataFolder();
+    const auto former = CService<CFolderLocator>::get().getFormerUserApplicationDataFolder();
+    if (! folder.exists() && former != juce::File() && former.getChildFile ("Tev Varnok").isDirectory())
+        former.getChildFile ("Tev Varnok").copyDirectoryTo (folder);
     folder.createDirectory();
     if (! folder.isDirectory())
         dataFolder = getProgramFolder();
@@ -28,6 +31,5 @@ void CAppFolders::settleDataFolder()
 
 void CAppFolders::settleUserFolders()
 {
-    copyShippedFiles (getShippedInstrumentsFolder(), getUserInstrumentsFolder());
-    copyShippedFiles (getShippedLayoutsFolder(), getUserLayoutsFolder());
+    giveShippedFiles();
 }

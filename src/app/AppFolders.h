@@ -4,7 +4,7 @@
 
 #include <optional>
 
-// The program folder (where the program file is) and the per-user data folder, each worked out
+// The program folder (of the files the program ships) and the per-user data folder, each worked out
 // on first use and then kept for the rest of the run.
 class CAppFolders
 {
@@ -12,12 +12,12 @@ public:
     juce::File getProgramFolder();
     juce::File getDataFolder();
 
-    // Creates the data folder; when that is impossible the program folder serves instead for
-    // the rest of the run.
+    // Creates the data folder, with what a former place of it held; when that is impossible the
+    // program folder serves instead for the rest of the run.
     void settleDataFolder();
 
-    // Creates the user's instruments and layouts folders and gives them the shipped files they
-    // have never had (copyShippedFiles).
+    // Gives the user's instruments and layouts folders the shipped files they have never had
+    // (giveShippedFiles).
     void settleUserFolders();
 
 private:

@@ -190,7 +190,9 @@ void TevVarnok::systemRequestedQuit()
 void TevVarnok::registerFileAssociations()
 {
     folders.settleDataFolder();
-    CService<CFileTypeRegistrar>::get().registerFileTypes (CService<CFolderLocator>::get().getProgramFile());
+    // An installed program's file types are the package's, in the system's folders.
+    if (! isInstalledProgram())
+        CService<CFileTypeRegistrar>::get().registerFileTypes (CService<CFolderLocator>::get().getProgramFile());
 }
 
 void TevVarnok::handleCommandLine (const juce::String& commandLine)

@@ -2,6 +2,7 @@
 #include "CConsole.h"
 
 #include "platform/ModalPresenter.h"
+#include "platform/UserFolders.h"
 #include "report/Alerts.h"
 
 namespace
@@ -85,7 +86,11 @@ bool CConsole::saveEditedLayout (bool saveAs, bool ask)
             *target = *editCopy;
     };
 
-    if (! saveAs && editCopy->filePath.isNotEmpty())
+    // A layout of an installed program's own folder is the system's: saved, it becomes the user's.
+    const auto shown = juce::File (editCopy->filePath);
+    const bool systemOwned = editCopy->filePath.isNotEmpty() &&
+                             getLayoutSaveFolder (shown.getParentDirectory()) != shown.getParentDirectory();
+    if (! saveAs && ! systemOwned && editCopy->filePath.isNotEmpty())
     {
         if (! editCopy->save (juce::File (editCopy->filePath)))
             return finish (false);
@@ -98,10 +103,10 @@ bool CConsole::saveEditedLayout (bool saveAs, bool ask)
     request.title = "Save a layout file";
     request.patterns = "*" + layoutExtension;
     if (editCopy->filePath.isNotEmpty())
-        request.initialFile = juce::File (editCopy->filePath);
+        request.initialFile = getLayoutSaveFolder (shown.getParentDirectory()).getChildFile (shown.getFileName());
     else if (juce::File::isAbsolutePath (layoutDirectory))
         request.initialFile =
-            juce::File (layoutDirectory).getChildFile (editCopy->LayoutName + layoutExtension);
+            getLayoutSaveFolder (juce::File (layoutDirectory)).getChildFile (editCopy->LayoutName + layoutExtension);
     const auto chosen = getPresenter().chooseFile (request);
     if (chosen == juce::File())
         return finish (false);

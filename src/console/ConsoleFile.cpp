@@ -27,7 +27,7 @@ juce::File resolvePath (const juce::String& path)
 {
     if (path.isEmpty())
         return {};
-    return CService<CFolderLocator>::get().getProgramFile().getParentDirectory().getChildFile (path);
+    return getProgramFilesFolder().getChildFile (path);
 }
 
 // The first child of each of the names, found in one pass over the element's children.

@@ -1,13 +1,13 @@
 #include "FileTypeRegistrar.h"
 
+#include "Folders.h"
 #include "TevBinaryData.h"
+#include "TevDesktopFiles.h"
 
 #include <vector>
 
 namespace
 {
-constexpr const char* instrumentMimeType = "application/x-tev-instrument";
-constexpr const char* layoutMimeType = "application/x-tev-layout";
 constexpr const char* instrumentIconName = "application-x-tev-instrument";
 constexpr const char* layoutIconName = "application-x-tev-layout";
 constexpr const char* programIconName = "tev-varnok";
@@ -64,7 +64,10 @@ CFileTypeRegistrar& CFileTypeRegistrar::getDefault()
 #if JUCE_WINDOWS
     static CWindowsRegistryFileTypes registrar;
 #elif JUCE_LINUX || JUCE_BSD
-    static CFreedesktopFileTypes registrar (juce::File ("~/.local/share"), true);
+    static CFreedesktopFileTypes registrar (
+        freedesktopDataHome (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}),
+                             juce::File::getSpecialLocation (juce::File::userHomeDirectory)),
+        true, freedesktopDataDirs (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {})));
 #else
     static CNoFileTypes registrar;
 #endif
@@ -100,8 +103,10 @@ private:
     std::vector<juce::StringArray> commands;
 };
 
-CFreedesktopFileTypes::CFreedesktopFileTypes (juce::File dataHomeToUse, bool refreshDatabases)
-    : dataHome (std::move (dataHomeToUse)), refresh (refreshDatabases)
+CFreedesktopFileTypes::CFreedesktopFileTypes (juce::File dataHomeToUse, bool refreshDatabases,
+                                              juce::Array<juce::File> systemDataDirsToCheck)
+    : dataHome (std::move (dataHomeToUse)), refresh (refreshDatabases),
+      systemDataDirs (std::move (systemDataDirsToCheck))
 {
 }
 
@@ -136,18 +141,7 @@ juce::File CFreedesktopFileTypes::getIconFile (const juce::String& context,
 
 juce::String CFreedesktopFileTypes::createMimePackage()
 {
-    auto mimeType = [] (const char* type, const char* comment, const char* icon, const char* pattern)
-    {
-        return juce::String ("  <mime-type type=\"") + type + "\">\n" + "    <comment>" + comment +
-               "</comment>\n" + "    <sub-class-of type=\"application/xml\"/>\n" + "    <icon name=\"" +
-               icon + "\"/>\n" + "    <glob pattern=\"" + pattern + "\" case-sensitive=\"true\"/>\n" +
-               "  </mime-type>\n";
-    };
-
-    return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
-           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n" +
-           mimeType (instrumentMimeType, "Tev Varnok instrument definition", instrumentIconName, "*.tevi") +
-           mimeType (layoutMimeType, "Tev Varnok layout", layoutIconName, "*.tevl") + "</mime-info>\n";
+    return juce::String::fromUTF8 (tevMimePackage);
 }
 
 juce::String CFreedesktopFileTypes::quoteExecArgument (const juce::String& argument)
@@ -178,15 +172,42 @@ juce::String CFreedesktopFileTypes::quoteExecArgument (const juce::String& argum
 
 juce::String CFreedesktopFileTypes::createDesktopEntry (const juce::File& programFile)
 {
-    return juce::String ("[Desktop Entry]\n") + "Type=Application\n" + "Name=Tev Varnok\n" +
-           "Comment=Play MIDI instruments from the Tev control surface\n" +
-           "Exec=" + quoteExecArgument (programFile.getFullPathName()) + " %F\n" + "Icon=" + programIconName +
-           "\n" + "Terminal=false\n" + "Categories=AudioVideo;Audio;Midi;\n" +
-           "MimeType=" + instrumentMimeType + ";" + layoutMimeType + ";\n";
+    // TryExec takes no quoting, only the escapes of a string value: a program that has moved away
+    // then hides the entry instead of leaving one that fails.
+    const auto path = programFile.getFullPathName();
+    const auto tryExec = path.replace ("\\", "\\\\").replace ("\n", "\\n").replace ("\t", "\\t").replace ("\r", "\\r");
+    return juce::String::fromUTF8 (tevDesktopEntryTemplate)
+        .replace ("@TEV_DESKTOP_EXEC@", quoteExecArgument (path))
+        .replace ("@TEV_DESKTOP_TRYEXEC@", tryExec);
+}
+
+juce::Array<juce::File> freedesktopDataDirs (const juce::String& variable)
+{
+    juce::StringArray paths;
+    paths.addTokens (variable, ":", {});
+    juce::Array<juce::File> folders;
+    for (const auto& path : paths)
+        if (path.startsWithChar ('/'))
+            folders.addIfNotAlreadyThere (juce::File (path));
+    if (folders.isEmpty())
+        folders = { juce::File ("/usr/local/share"), juce::File ("/usr/share") };
+    return folders;
+}
+
+bool CFreedesktopFileTypes::hasSystemEntry() const
+{
+    for (const auto& folder : systemDataDirs)
+        if (folder != dataHome && folder.getChildFile ("applications").getChildFile ("tev-varnok.desktop").exists())
+            return true;
+    return false;
 }
 
 void CFreedesktopFileTypes::registerFileTypes (const juce::File& programFile)
 {
+    // An installed copy's entry, MIME package and icons serve; one of the user's would hide them.
+    if (hasSystemEntry())
+        return;
+
     const bool wrotePackage = writeWhenAbsent (getMimePackageFile(), createMimePackage());
     const bool wroteEntry = writeWhenAbsent (getDesktopEntryFile(), createDesktopEntry (programFile));
 

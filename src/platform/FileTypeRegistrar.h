@@ -23,14 +23,16 @@ public:
 using ScopedFileTypeRegistrar = CService<CFileTypeRegistrar>::ScopedOverride;
 
 // The freedesktop form, in a user's data folder (normally ~/.local/share): a shared-MIME-info
-// package, a desktop entry and the icons.
+// package, a desktop entry and the icons, for a program run from a build or an unpacked folder.
+// Nothing is written where one of the system's data folders has the program's entry already.
 class CFreedesktopFileTypes : public CFileTypeRegistrar
 {
 public:
     // refreshDatabases runs the desktop's cache updaters after writing the MIME package or the entry,
     // on a thread of their own: the files are written when registerFileTypes returns, the caches
     // follow.
-    CFreedesktopFileTypes (juce::File dataHome, bool refreshDatabases);
+    CFreedesktopFileTypes (juce::File dataHome, bool refreshDatabases,
+                           juce::Array<juce::File> systemDataDirs = {});
     ~CFreedesktopFileTypes() override;
 
     void registerFileTypes (const juce::File& programFile) override;
@@ -48,11 +50,16 @@ public:
 
 private:
     class CUpdaters;
+    bool hasSystemEntry() const;
 
     juce::File dataHome;
     bool refresh;
+    juce::Array<juce::File> systemDataDirs;
     std::unique_ptr<CUpdaters> updaters;
 };
+
+// The system's data folders of XDG_DATA_DIRS (absolute paths only), or its default.
+juce::Array<juce::File> freedesktopDataDirs (const juce::String& variable);
 
 // Records the program files it was asked to register, for tests.
 class CRecordingFileTypeRegistrar : public CFileTypeRegistrar

@@ -19,7 +19,19 @@ public:
 
     juce::File getUserApplicationDataFolder() override
     {
+#if JUCE_LINUX || JUCE_BSD
+        // The framework knows only ~/.config.
+        return freedesktopConfigHome (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}),
+                                      juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+#else
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+#endif
+    }
+
+    juce::File getFormerUserApplicationDataFolder() override
+    {
+        const auto former = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+        return former != getUserApplicationDataFolder() ? former : juce::File();
     }
 
     juce::File getUserFilesFolder() override
@@ -36,12 +48,53 @@ public:
 };
 } // namespace
 
+namespace
+{
+// A test of the text: the framework counts "~/..." as absolute, the freedesktop rule does not.
+bool isAbsoluteVariable (const juce::String& variable)
+{
+    return variable.startsWithChar ('/');
+}
+} // namespace
+
 juce::File freedesktopDataHome (const juce::String& variable, const juce::File& home)
 {
-    // A test of the text: the framework counts "~/..." as absolute, the freedesktop rule does not.
-    if (variable.startsWithChar ('/'))
+    if (isAbsoluteVariable (variable))
         return juce::File (variable);
     return home.getChildFile (".local").getChildFile ("share");
+}
+
+juce::File freedesktopConfigHome (const juce::String& variable, const juce::File& home)
+{
+    if (isAbsoluteVariable (variable))
+        return juce::File (variable);
+    return home.getChildFile (".config");
+}
+
+juce::File programFilesFolderFor (const juce::File& programFile)
+{
+    const auto beside = programFile.getParentDirectory();
+#if ! JUCE_WINDOWS
+    // A folder that holds the files itself wins, so a build or an unpacked copy stays whole even
+    // inside a prefix that has an installed copy too.
+    const bool filesBeside =
+        beside.getChildFile ("local.tevs").existsAsFile() || beside.getChildFile ("Instruments").isDirectory();
+    const auto shared = beside.getParentDirectory().getChildFile ("share").getChildFile ("tev-varnok");
+    if (! filesBeside && beside.getFileName() == "bin" && shared.isDirectory())
+        return shared;
+#endif
+    return beside;
+}
+
+juce::File getProgramFilesFolder()
+{
+    return programFilesFolderFor (CService<CFolderLocator>::get().getProgramFile());
+}
+
+bool isInstalledProgram()
+{
+    const auto programFile = CService<CFolderLocator>::get().getProgramFile();
+    return programFilesFolderFor (programFile) != programFile.getParentDirectory();
 }
 
 CFolderLocator& CFolderLocator::getDefault()

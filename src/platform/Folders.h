@@ -12,6 +12,9 @@ public:
     virtual ~CFolderLocator() = default;
     virtual juce::File getProgramFile() = 0;
     virtual juce::File getUserApplicationDataFolder() = 0;
+    // Where builds that ignored XDG_CONFIG_HOME kept the data, when that is elsewhere: its files
+    // are taken over once.
+    virtual juce::File getFormerUserApplicationDataFolder() { return {}; }
     // A folder the user can write, unlike the program folder of an installed program.
     virtual juce::File getUserFilesFolder() = 0;
 
@@ -20,9 +23,18 @@ public:
 
 using ScopedFolderLocator = CService<CFolderLocator>::ScopedOverride;
 
+// The folder of the files the program ships (Instruments, Layouts, local.tevs): beside the program
+// in a build or an unpacked folder, ../share/tev-varnok when it is installed in a prefix.
+juce::File programFilesFolderFor (const juce::File& programFile);
+juce::File getProgramFilesFolder();
+// True when the program runs from an installed prefix, whose folders belong to the system.
+bool isInstalledProgram();
+
 // The freedesktop data home: XDG_DATA_HOME when it holds an absolute path, else ~/.local/share
 // (a relative value is to be ignored, and "~" is not expanded there).
 juce::File freedesktopDataHome (const juce::String& variable, const juce::File& home);
+// The same rule for the configuration home: XDG_CONFIG_HOME, else ~/.config.
+juce::File freedesktopConfigHome (const juce::String& variable, const juce::File& home);
 
 // Fixed folders for tests and tools. Without a folder of its own, the user's files go to the
 // user data folder, so that nothing reaches the real home.

@@ -11,6 +11,16 @@ juce::File programFolder()
     return CService<CFolderLocator>::get().getProgramFile().getParentDirectory();
 }
 
+// Builds installed before the data moved to share/ kept everything in <prefix>/lib/tev-varnok (or
+// a multiarch folder below lib/), and console files name that folder.
+bool isFormerInstallFolder (const juce::File& folder)
+{
+    if (! isInstalledProgram() || folder.getFileName() != "tev-varnok")
+        return false;
+    const auto lib = programFolder().getParentDirectory().getChildFile ("lib");
+    return folder.getParentDirectory() == lib || folder.getParentDirectory().getParentDirectory() == lib;
+}
+
 juce::File userFilesFolder()
 {
     return CService<CFolderLocator>::get().getUserFilesFolder();
@@ -27,12 +37,12 @@ bool isRegularFile (const juce::File& file)
 
 juce::File getShippedInstrumentsFolder()
 {
-    return programFolder().getChildFile ("Instruments");
+    return getProgramFilesFolder().getChildFile ("Instruments");
 }
 
 juce::File getShippedLayoutsFolder()
 {
-    return programFolder().getChildFile ("Layouts");
+    return getProgramFilesFolder().getChildFile ("Layouts");
 }
 
 juce::File getUserInstrumentsFolder()
@@ -53,17 +63,43 @@ juce::File getDefaultInstrumentsFolder()
 
 juce::File getDefaultLayoutsFolder()
 {
-    return getUserLayoutsFolder();
+    const auto own = getUserLayoutsFolder();
+    return own.isDirectory() || ! isInstalledProgram() ? own : getShippedLayoutsFolder();
+}
+
+juce::File getLayoutSaveFolder (const juce::File& folder)
+{
+    if (! isInstalledProgram() || folder != getShippedLayoutsFolder())
+        return folder;
+    const auto own = getUserLayoutsFolder();
+    own.createDirectory();
+    return own;
+}
+
+void giveShippedFiles()
+{
+    const bool installed = isInstalledProgram();
+    const std::pair<juce::File, juce::File> folders[] = {
+        { getShippedInstrumentsFolder(), getUserInstrumentsFolder() },
+        { getShippedLayoutsFolder(), getUserLayoutsFolder() },
+    };
+    for (const auto& [shipped, own] : folders)
+        if (! installed || own.isDirectory())
+            copyShippedFiles (shipped, own);
 }
 
 bool isFormerDefaultInstrumentsFolder (const juce::File& folder)
 {
-    return folder == getShippedInstrumentsFolder();
+    return folder == getShippedInstrumentsFolder() || folder == programFolder().getChildFile ("Instruments") ||
+           (folder.getFileName() == "Instruments" && isFormerInstallFolder (folder.getParentDirectory()));
 }
 
 bool isFormerDefaultLayoutsFolder (const juce::File& folder)
 {
-    return folder == programFolder();
+    // An installed program without the user's folder defaults to its shipped layouts, which a
+    // console file then names; a build's shipped folder is the user's to choose.
+    return folder == programFolder() || folder == getProgramFilesFolder() ||
+           (isInstalledProgram() && folder == getShippedLayoutsFolder()) || isFormerInstallFolder (folder);
 }
 
 const char* const shippedListName = ".shipped";

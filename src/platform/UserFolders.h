@@ -8,10 +8,19 @@ juce::File getShippedLayoutsFolder();
 juce::File getUserInstrumentsFolder();
 juce::File getUserLayoutsFolder();
 
-// The console's folders until its file or the settings name others. The instruments are the
-// shipped ones when the user's folder could not be made, so that they still load.
+// The console's folders until its file or the settings name others: the user's own, or the
+// shipped ones where the user has none (it could not be made, or an installed program makes
+// none until something is saved).
 juce::File getDefaultInstrumentsFolder();
 juce::File getDefaultLayoutsFolder();
+
+// Where a layout chosen to be saved in `folder` goes: the user's layouts folder (created) in place
+// of an installed program's shipped one, which belongs to the system.
+juce::File getLayoutSaveFolder (const juce::File& folder);
+
+// Gives the user's folders the shipped files they lack (copyShippedFiles). An installed program
+// writes nothing into the user's data home at start: only folders that exist are given files.
+void giveShippedFiles();
 
 // Versions that kept everything in the program folder wrote these into every console file,
 // chosen or not; read back, they mean the default of today.

@@ -29,8 +29,8 @@ TEST (FreedesktopFileTypes, WritesPackageEntryAndIconsIntoTheDataFolder)
     for (auto* type : package->getChildWithTagNameIterator ("mime-type"))
         globs.add (type->getStringAttribute ("type") + " " +
                    type->getChildByName ("glob")->getStringAttribute ("pattern"));
-    EXPECT_EQ (globs, juce::StringArray (
-                          { "application/x-tev-instrument *.tevi", "application/x-tev-layout *.tevl" }));
+    EXPECT_EQ (globs, juce::StringArray ({ "application/x-tev-instrument *.tevi", "application/x-tev-layout *.tevl",
+                                           "application/x-tev-console *.tevc" }));
 
     const auto entry = juce::StringArray::fromLines (types.getDesktopEntryFile().loadFileAsString());
     EXPECT_TRUE (entry.contains ("Exec=\"/opt/tev varnok/tev-varnok\" %F"));
@@ -116,4 +116,60 @@ TEST (FreedesktopFileTypes, DesktopCachesAreThereOnceTheRegistrationIsFinished)
     types.finishRegistration();
     EXPECT_FALSE (mimeCache.exists());
     EXPECT_FALSE (desktopCache.exists());
+}
+
+// A run from a build folder beside an installed copy: the system's entry, package and icons serve,
+// and one of the user's would hide them.
+TEST (FreedesktopFileTypes, NothingIsWrittenWhereTheSystemHasTheProgramsEntry)
+{
+    CTempFolder temp;
+    const auto system = temp.child ("usr/share"), other = temp.child ("usr/local/share");
+    ASSERT_TRUE (other.createDirectory());
+    CFreedesktopFileTypes types (temp.child ("home"), false, { other, system });
+    system.getChildFile ("applications/tev-varnok.desktop").create();
+    types.registerFileTypes (juce::File ("/build/bin/tev-varnok"));
+    EXPECT_FALSE (temp.child ("home").exists());
+
+    // Without it, the user's registration is written as before.
+    system.getChildFile ("applications/tev-varnok.desktop").deleteFile();
+    types.registerFileTypes (juce::File ("/build/bin/tev-varnok"));
+    EXPECT_TRUE (types.getDesktopEntryFile().existsAsFile());
+}
+
+TEST (FreedesktopFileTypes, TheRegisteredFilesAreTheInstalledOnesForThisProgram)
+{
+    // One source for both: the installed MIME package is the one the program writes.
+    const juce::File source (TEV_SOURCE_DIR);
+    EXPECT_EQ (CFreedesktopFileTypes::createMimePackage(),
+               source.getChildFile ("resources/desktop/tev-varnok-mime.xml").loadFileAsString());
+
+    // The entry starts this very program and hides itself once the program is gone.
+    const auto entry =
+        juce::StringArray::fromLines (CFreedesktopFileTypes::createDesktopEntry (juce::File ("/a b/100%/tev-varnok")));
+    EXPECT_TRUE (entry.contains ("Exec=\"/a b/100%%/tev-varnok\" %F")) << entry.joinIntoString ("\n");
+    EXPECT_TRUE (entry.contains ("TryExec=/a b/100%/tev-varnok"));
+    EXPECT_TRUE (entry.contains ("StartupWMClass=Tev Varnok"));
+    for (const auto& line : entry)
+        EXPECT_FALSE (line.contains ("@")) << line;
+}
+
+TEST (FreedesktopFileTypes, DataDirsTakeAbsolutePathsOrTheDefault)
+{
+    const struct
+    {
+        const char* variable;
+        juce::StringArray expected;
+    } cases[] = {
+        { "", { "/usr/local/share", "/usr/share" } },
+        { "/opt/share:/usr/share/", { "/opt/share", "/usr/share" } },
+        { "relative:/x::~/y", { "/x" } },
+        { "relative", { "/usr/local/share", "/usr/share" } },
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray found;
+        for (const auto& folder : freedesktopDataDirs (c.variable))
+            found.add (folder.getFullPathName());
+        EXPECT_EQ (found, c.expected) << c.variable;
+    }
 }

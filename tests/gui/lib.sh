@@ -54,7 +54,7 @@ new_home() {
     TEST_HOME=$(mktemp -d)
     export HOME="$TEST_HOME"
     # The program's own files go below the data home, which would otherwise stay the real one.
-    unset XDG_DATA_HOME
+    unset XDG_DATA_HOME XDG_CONFIG_HOME
     trap 'rm -rf "$TEST_HOME"' EXIT
 }
 

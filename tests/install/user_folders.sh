@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The installed program on a first start: the user's definitions and layouts folders below the
-# data home, given the shipped files (a user's own file of a shipped name kept), the console file
-# of an older version naming the program folder read as the default, the first chooser in the
-# user's layouts, and nothing written beside the program.
+# The installed program on a first start with a fresh home: it writes its console file below the
+# configuration home and nothing into the data home (the system's entry, MIME package and icons
+# serve). A definitions folder the user made is given the shipped files (a user's own file of a
+# shipped name kept); a console file of an older installation, naming the folder below lib/, reads
+# as the default; the first chooser shows the shipped layouts; nothing is written beside the
+# program; XDG_CONFIG_HOME and XDG_DATA_HOME are honoured.
 source "$(dirname "$0")/../gui/lib.sh"
 build=$1
 root=$(mktemp -d)
@@ -11,32 +13,45 @@ trap 'rm -rf "$TEST_HOME" "$root"' EXIT
 
 DESTDIR="$root" cmake --install "$build" --prefix /usr > /dev/null
 program="$root/usr/bin/tev-varnok"
-folder="$root/usr/lib/tev-varnok"
-beside_before=$(cd "$folder" && find . | sort)
+folder="$root/usr/share/tev-varnok"
+installed_before=$(cd "$root/usr" && find . | sort)
 user="$HOME/.local/share/tev-varnok"
+# The installation's own entry, where the desktop looks for it: a run must not hide it.
+export XDG_DATA_DIRS="$root/usr/share:/usr/share"
 
-# A definition of the user's under a shipped name, and a console file as older versions wrote it.
-mkdir -p "$user/Instruments" "$HOME/.config/Tev Varnok"
+start_xvfb 1280x1024
+start_main_window "$program"
+screenshot "user-folders-0-first-start"
+stop_program "$pid"
+stop_xvfb
+[ -f "$HOME/.config/Tev Varnok/main_console.tevc" ] || fail "no console file below ~/.config"
+[ -z "$(find "$HOME/.local/share" -mindepth 1 2>/dev/null)" ] \
+    || fail "the installed program wrote into ~/.local/share: $(find "$HOME/.local/share")"
+
+# A definitions folder of the user's, with a file under a shipped name, and a console file as
+# older installations wrote it.
+mkdir -p "$user/Instruments"
 sed 's/Tev Examples/My Own Edit/' "$folder/Instruments/gm-channel.tevi" > "$user/Instruments/gm-channel.tevi"
 cp "$user/Instruments/gm-channel.tevi" "$root/mine.tevi"
 cat > "$HOME/.config/Tev Varnok/main_console.tevc" <<XML
-<Console><LayoutDirectory>$folder</LayoutDirectory><InstrumentsDirectory>$folder/Instruments</InstrumentsDirectory></Console>
+<Console><LayoutDirectory>$root/usr/lib/tev-varnok</LayoutDirectory><InstrumentsDirectory>$root/usr/lib/tev-varnok/Instruments</InstrumentsDirectory></Console>
 XML
 
 start_xvfb 1280x1024
 start_main_window "$program"
 
-for shipped in "$folder"/Instruments/*.tevi "$folder"/Layouts/*.tevl; do
+for shipped in "$folder"/Instruments/*.tevi; do
     name=${shipped#"$folder/"}
     [ -f "$user/$name" ] || fail "$name was not given to the user"
     [ "$name" = Instruments/gm-channel.tevi ] || cmp -s "$shipped" "$user/$name" || fail "$name differs from the shipped one"
 done
 cmp -s "$root/mine.tevi" "$user/Instruments/gm-channel.tevi" || fail "the user's own gm-channel.tevi was replaced"
+[ ! -e "$user/Layouts" ] || fail "a layouts folder was made before anything was saved"
 
 width_of() { xdotool getwindowgeometry "$win" | awk '/Geometry/ {split($2, g, "x"); print g[1]}'; }
 run_width=$(width_of)
 
-# Edit mode, Ctrl+O: the chooser shows the user's layouts; the shipped example opens from there.
+# Edit mode, Ctrl+O: the chooser shows the shipped layouts; the example opens from there.
 xdotool mousemove 489 66 click 1
 sleep 1
 xdotool windowfocus --sync "$win" 2>/dev/null || true
@@ -54,10 +69,10 @@ for _ in $(seq 50); do
     [ "$(xdotool getwindowname "$win")" = "Tev Varnok - example" ] && break
     sleep 0.1
 done
-[ "$(xdotool getwindowname "$win")" = "Tev Varnok - example" ] || fail "the user's example did not open: $(xdotool getwindowname "$win")"
+[ "$(xdotool getwindowname "$win")" = "Tev Varnok - example" ] || fail "the example did not open: $(xdotool getwindowname "$win")"
 screenshot "user-folders-2-opened"
 
-# Back to run mode, then the close button: the console file names the user's folders.
+# Back to run mode, then the close button: the console file names the folders in use.
 xdotool mousemove 489 66 click 1
 sleep 1
 close_x=$(xdotool getwindowgeometry "$win" | awk '/Position/ {split($2, p, ","); print p[1]}')
@@ -68,25 +83,29 @@ stop_xvfb
 console=$(cat "$HOME/.config/Tev Varnok/main_console.tevc")
 element() { sed -n "s:.*<$1>\([^<]*\)</$1>.*:\1:p" <<< "$console" | head -n1; }
 [ "$(element InstrumentsDirectory)" = "$user/Instruments" ] || fail "instruments folder '$(element InstrumentsDirectory)'"
-[ "$(element LayoutDirectory)" = "$user/Layouts" ] || fail "layouts folder '$(element LayoutDirectory)'"
-[ "$(element LayoutPath)" = "$user/Layouts/example.tevl" ] || fail "layout '$(element LayoutPath)'"
-[ "$(cd "$folder" && find . | sort)" = "$beside_before" ] || fail "files were written beside the program"
+[ "$(element LayoutPath)" = "$folder/Layouts/example.tevl" ] || fail "layout '$(element LayoutPath)'"
+[ "$(cd "$root/usr" && find . | sort)" = "$installed_before" ] || fail "files were written into the installation"
+[ ! -e "$user/Layouts" ] || fail "a layouts folder was made before anything was saved"
 
-# An absolute XDG_DATA_HOME holds the folders; a relative one is ignored.
-for data in "$HOME/data" relative/data; do
-    rm -rf "$user" "$HOME/data" "$HOME/.config/Tev Varnok"
+# An absolute XDG_CONFIG_HOME holds the console file and an absolute XDG_DATA_HOME the user's
+# folders; relative ones are ignored.
+for base in "$HOME/xdg" relative/xdg; do
+    rm -rf "$user" "$HOME/xdg" "$HOME/.config/Tev Varnok"
+    case $base in
+        /*) data="$base/data/tev-varnok" config="$base/config" ;;
+        *) data="$user" config="$HOME/.config" ;;
+    esac
+    mkdir -p "$data/Instruments"
     start_xvfb 1280x1024
-    XDG_DATA_HOME=$data "$program" &
+    XDG_DATA_HOME=$base/data XDG_CONFIG_HOME=$base/config "$program" &
     pid=$!
-    wait_for_window '^Tev Varnok' 30 > /dev/null || fail "no main window with XDG_DATA_HOME=$data"
+    wait_for_window '^Tev Varnok' 30 > /dev/null || fail "no main window with XDG homes in $base"
     stop_program "$pid"
     stop_xvfb
-    case $data in
-        /*) expected="$data/tev-varnok" ;;
-        *) expected="$user" ;;
-    esac
-    [ -f "$expected/Instruments/gm-channel.tevi" ] && [ -f "$expected/Layouts/example.tevl" ] \
-        || { find "$HOME" "$root" -path '*tev-varnok*' >&2; fail "XDG_DATA_HOME=$data: nothing in $expected"; }
+    [ -f "$data/Instruments/gm-channel.tevi" ] \
+        || { find "$HOME" -path '*tev-varnok*' >&2; fail "XDG_DATA_HOME=$base/data: nothing in $data"; }
+    [ -f "$config/Tev Varnok/main_console.tevc" ] \
+        || { find "$HOME" -name '*.tevc' >&2; fail "XDG_CONFIG_HOME=$base/config: no console file in $config"; }
 done
-[ ! -e "$HOME/relative" ] && [ ! -e "$folder/relative" ] || fail "a relative XDG_DATA_HOME was used"
+[ ! -e "$HOME/relative" ] && [ ! -e "$folder/relative" ] || fail "a relative XDG folder was used"
 echo "user folders checks passed"

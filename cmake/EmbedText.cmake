@@ -1,0 +1,17 @@
+# Writes a header that holds text files as string constants, rewritten only when the text changed,
+# so that one file is both installed and known to the program.
+#   tev_embed_text(OUTPUT HEADER NAME FILE [NAME FILE ...])
+function(tev_embed_text)
+  cmake_parse_arguments(EMBED "" "OUTPUT" "" ${ARGN})
+  set(header "#pragma once\n// Written by the build from resources/: edit those files instead.\n")
+  set(pairs ${EMBED_UNPARSED_ARGUMENTS})
+  while(pairs)
+    list(POP_FRONT pairs name file)
+    file(READ ${file} text)
+    string(APPEND header "inline constexpr const char* ${name} = R\"tevtext(${text})tevtext\";\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  endwhile()
+  file(WRITE ${EMBED_OUTPUT}.new "${header}")
+  configure_file(${EMBED_OUTPUT}.new ${EMBED_OUTPUT} COPYONLY)
+  file(REMOVE ${EMBED_OUTPUT}.new)
+endfunction()
