@@ -9,7 +9,8 @@ packages=(
     juce-modules-source juce-tools
     libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev libpugixml-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
-    fonts-dejavu-core shared-mime-info desktop-file-utils
+    fonts-dejavu-core shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl appstream
+    groff-base dpkg-dev lintian
     libgtest-dev libgmock-dev libbenchmark-dev clang-format
     clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool imagemagick
