@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite three times: in a plain
 # debug build, then in a build with AddressSanitizer and UndefinedBehaviorSanitizer, where any
-# report fails the test that caused it, and last as a Windows build under Wine. Tests that need
+# report fails the test that caused it, and last as a Windows build under Wine. Between them it
+# builds and checks the Debian package. Tests that need
 # a screen run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The fuzz targets still build, and each runs once over its seeds: the shipped files and the test
 # fixtures, among them every input fuzzing has found a fault with.
 bash scripts/fuzz.sh 0
+
+# The Debian package from a release build with Debian's flags, extracted and checked with lintian.
+bash scripts/package-deb.sh "$jobs"
 
 # Windows: the program, tevtool and the test suite cross-built with MinGW-w64, warnings as
 # errors, and the suite run under Wine.

@@ -192,7 +192,8 @@ void TevVarnok::registerFileAssociations()
     folders.settleDataFolder();
     // An installed program's file types are the package's, in the system's folders.
     if (! isInstalledProgram())
-        CService<CFileTypeRegistrar>::get().registerFileTypes (CService<CFolderLocator>::get().getProgramFile());
+        CService<CFileTypeRegistrar>::get().registerFileTypes (
+            CService<CFolderLocator>::get().getProgramFile());
 }
 
 void TevVarnok::handleCommandLine (const juce::String& commandLine)

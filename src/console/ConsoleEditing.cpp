@@ -103,10 +103,11 @@ bool CConsole::saveEditedLayout (bool saveAs, bool ask)
     request.title = "Save a layout file";
     request.patterns = "*" + layoutExtension;
     if (editCopy->filePath.isNotEmpty())
-        request.initialFile = getLayoutSaveFolder (shown.getParentDirectory()).getChildFile (shown.getFileName());
-    else if (juce::File::isAbsolutePath (layoutDirectory))
         request.initialFile =
-            getLayoutSaveFolder (juce::File (layoutDirectory)).getChildFile (editCopy->LayoutName + layoutExtension);
+            getLayoutSaveFolder (shown.getParentDirectory()).getChildFile (shown.getFileName());
+    else if (juce::File::isAbsolutePath (layoutDirectory))
+        request.initialFile = getLayoutSaveFolder (juce::File (layoutDirectory))
+                                  .getChildFile (editCopy->LayoutName + layoutExtension);
     const auto chosen = getPresenter().chooseFile (request);
     if (chosen == juce::File())
         return finish (false);

@@ -175,7 +175,8 @@ juce::String CFreedesktopFileTypes::createDesktopEntry (const juce::File& progra
     // TryExec takes no quoting, only the escapes of a string value: a program that has moved away
     // then hides the entry instead of leaving one that fails.
     const auto path = programFile.getFullPathName();
-    const auto tryExec = path.replace ("\\", "\\\\").replace ("\n", "\\n").replace ("\t", "\\t").replace ("\r", "\\r");
+    const auto tryExec =
+        path.replace ("\\", "\\\\").replace ("\n", "\\n").replace ("\t", "\\t").replace ("\r", "\\r");
     return juce::String::fromUTF8 (tevDesktopEntryTemplate)
         .replace ("@TEV_DESKTOP_EXEC@", quoteExecArgument (path))
         .replace ("@TEV_DESKTOP_TRYEXEC@", tryExec);
@@ -197,7 +198,8 @@ juce::Array<juce::File> freedesktopDataDirs (const juce::String& variable)
 bool CFreedesktopFileTypes::hasSystemEntry() const
 {
     for (const auto& folder : systemDataDirs)
-        if (folder != dataHome && folder.getChildFile ("applications").getChildFile ("tev-varnok.desktop").exists())
+        if (folder != dataHome &&
+            folder.getChildFile ("applications").getChildFile ("tev-varnok.desktop").exists())
             return true;
     return false;
 }

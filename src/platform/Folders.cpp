@@ -77,8 +77,8 @@ juce::File programFilesFolderFor (const juce::File& programFile)
 #if ! JUCE_WINDOWS
     // A folder that holds the files itself wins, so a build or an unpacked copy stays whole even
     // inside a prefix that has an installed copy too.
-    const bool filesBeside =
-        beside.getChildFile ("local.tevs").existsAsFile() || beside.getChildFile ("Instruments").isDirectory();
+    const bool filesBeside = beside.getChildFile ("local.tevs").existsAsFile() ||
+                             beside.getChildFile ("Instruments").isDirectory();
     const auto shared = beside.getParentDirectory().getChildFile ("share").getChildFile ("tev-varnok");
     if (! filesBeside && beside.getFileName() == "bin" && shared.isDirectory())
         return shared;

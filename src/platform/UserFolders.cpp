@@ -90,7 +90,8 @@ void giveShippedFiles()
 
 bool isFormerDefaultInstrumentsFolder (const juce::File& folder)
 {
-    return folder == getShippedInstrumentsFolder() || folder == programFolder().getChildFile ("Instruments") ||
+    return folder == getShippedInstrumentsFolder() ||
+           folder == programFolder().getChildFile ("Instruments") ||
            (folder.getFileName() == "Instruments" && isFormerInstallFolder (folder.getParentDirectory()));
 }
 

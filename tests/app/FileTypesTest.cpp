@@ -29,8 +29,9 @@ TEST (FreedesktopFileTypes, WritesPackageEntryAndIconsIntoTheDataFolder)
     for (auto* type : package->getChildWithTagNameIterator ("mime-type"))
         globs.add (type->getStringAttribute ("type") + " " +
                    type->getChildByName ("glob")->getStringAttribute ("pattern"));
-    EXPECT_EQ (globs, juce::StringArray ({ "application/x-tev-instrument *.tevi", "application/x-tev-layout *.tevl",
-                                           "application/x-tev-console *.tevc" }));
+    EXPECT_EQ (globs,
+               juce::StringArray ({ "application/x-tev-instrument *.tevi", "application/x-tev-layout *.tevl",
+                                    "application/x-tev-console *.tevc" }));
 
     const auto entry = juce::StringArray::fromLines (types.getDesktopEntryFile().loadFileAsString());
     EXPECT_TRUE (entry.contains ("Exec=\"/opt/tev varnok/tev-varnok\" %F"));
@@ -144,8 +145,8 @@ TEST (FreedesktopFileTypes, TheRegisteredFilesAreTheInstalledOnesForThisProgram)
                source.getChildFile ("resources/desktop/tev-varnok-mime.xml").loadFileAsString());
 
     // The entry starts this very program and hides itself once the program is gone.
-    const auto entry =
-        juce::StringArray::fromLines (CFreedesktopFileTypes::createDesktopEntry (juce::File ("/a b/100%/tev-varnok")));
+    const auto entry = juce::StringArray::fromLines (
+        CFreedesktopFileTypes::createDesktopEntry (juce::File ("/a b/100%/tev-varnok")));
     EXPECT_TRUE (entry.contains ("Exec=\"/a b/100%%/tev-varnok\" %F")) << entry.joinIntoString ("\n");
     EXPECT_TRUE (entry.contains ("TryExec=/a b/100%/tev-varnok"));
     EXPECT_TRUE (entry.contains ("StartupWMClass=Tev Varnok"));

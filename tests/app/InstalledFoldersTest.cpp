@@ -121,7 +121,8 @@ TEST (InstalledFolders, TheFormerDataFolderIsTakenOverOnceAndNeverAgain)
     const auto former = temp.child ("dot-config/Tev Varnok/main_console.tevc");
     former.create();
     former.replaceWithText ("<Console/>");
-    CMovedDataLocator locator (temp.child ("program/tev-varnok"), temp.child ("xdg"), temp.child ("dot-config"));
+    CMovedDataLocator locator (temp.child ("program/tev-varnok"), temp.child ("xdg"),
+                               temp.child ("dot-config"));
     ScopedFolderLocator scoped (locator);
 
     CAppFolders folders;
@@ -209,8 +210,8 @@ TEST (InstalledFolders, ConsoleFilesOfFormerInstallationsReadAsTheDefault)
         SCOPED_TRACE (text);
         CInstalledHarness h;
         ASSERT_TRUE (h.user ("Layouts").createDirectory());
-        const auto file = h.write ("config/Tev Varnok/main_console.tevc",
-                                   juce::String ("<Console>") + text + "</Console>");
+        const auto file =
+            h.write ("config/Tev Varnok/main_console.tevc", juce::String ("<Console>") + text + "</Console>");
         h.write ("config/Tev Varnok/main_console.tevc",
                  file.loadFileAsString().replace ("@", h.temp.get().getFullPathName()));
         CConsole console;
