@@ -2,6 +2,11 @@
 
 #include <getopt.h>
 
+#if JUCE_WINDOWS
+// MinGW-w64's getopt.h declares optreset, a name for this, only under _BSD_SOURCE.
+extern "C" int __mingw_optreset;
+#endif
+
 #include <string>
 #include <vector>
 
@@ -104,7 +109,7 @@ public:
 
         // Its state is global and the tests run many calls in one process: each starts afresh.
 #if JUCE_WINDOWS
-        optreset = 1;
+        __mingw_optreset = 1;
 #endif
         optind = 0;
         opterr = 0;
@@ -166,7 +171,8 @@ juce::String notForCommand (const COptionSpec& spec, const juce::String& command
     return "--" + juce::String (spec.name) + " is an option of " + spec.command + ", not of " + command;
 }
 
-// Why getopt_long refused an option.
+// Why getopt_long refused an option. Its own answer is not enough: glibc's and MinGW-w64's differ
+// for a value given to an option that takes none.
 juce::String refusal (const CGetopt& getopt, const juce::String& command, const CSpecs& specs)
 {
     const auto element = getopt.element();
@@ -175,8 +181,9 @@ juce::String refusal (const CGetopt& getopt, const juce::String& command, const 
 
     const auto written = writtenName (element);
     const auto own = matching (written, specs);
-    if (own.size() == 1 && ! own[0]->takesValue && element.containsChar ('='))
-        return "--" + juce::String (own[0]->name) + " takes no value";
+    if (own.size() == 1)
+        return own[0]->takesValue ? "missing argument for --" + juce::String (own[0]->name)
+                                  : "--" + juce::String (own[0]->name) + " takes no value";
     if (own.size() > 1)
     {
         juce::StringArray names;
@@ -237,13 +244,6 @@ CToolOptions CToolOptions::parse (const juce::StringArray& arguments, const juce
         else if (c == 'V')
         {
             options.version = true;
-        }
-        else if (c == ':')
-        {
-            const auto written = writtenName (getopt.element());
-            const auto found = matching (written, specs);
-            throw CUsageError { "missing argument for --" +
-                                (found.size() == 1 ? juce::String (found[0]->name) : written) };
         }
         else if (c >= CGetopt::firstLong && c < CGetopt::firstLong + (int) specs.size())
         {
