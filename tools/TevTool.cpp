@@ -22,7 +22,6 @@
 #include "widgets/LcdFont.h"
 
 #include <map>
-#include <set>
 #include <sstream>
 #include <vector>
 
