@@ -3,7 +3,7 @@
 int CPrintingPresenter::showAlert (const CAlertRequest& request)
 {
     const auto text = request.text.replace ("\r\n", " ").replaceCharacters ("\r\n", "  ");
-    out << "alert " << request.code << ": " << text.toStdString() << std::endl;
+    sink (request.code, text);
 
     if (request.code >= 0 && request.code < 50)
         ++errors;

@@ -2,13 +2,16 @@
 
 #include "platform/ModalPresenter.h"
 
-#include <ostream>
+#include <functional>
 
-// Alerts become lines of output, "alert CODE: TEXT"; every question is answered No.
+// Alerts become results, each with its text on one line; every question is answered No.
 class CPrintingPresenter : public CModalPresenter
 {
 public:
-    explicit CPrintingPresenter (std::ostream& output) : out (output) {}
+    // Told each alert's code and its text, line breaks replaced by spaces.
+    using CAlertSink = std::function<void (int code, const juce::String& text)>;
+
+    explicit CPrintingPresenter (CAlertSink alertSink) : sink (std::move (alertSink)) {}
 
     void beep() override {}
     int showAlert (const CAlertRequest& request) override;
@@ -19,6 +22,6 @@ public:
     int getErrorCount() const { return errors; }
 
 private:
-    std::ostream& out;
+    CAlertSink sink;
     int errors = 0;
 };

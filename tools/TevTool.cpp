@@ -1,7 +1,11 @@
 #include "TevTool.h"
 
 #include "CPrintingPresenter.h"
+#include "StandardInput.h"
 #include "StrictCheck.h"
+#include "ToolOptions.h"
+#include "ToolOutput.h"
+#include "ToolUsage.h"
 #include "app/CommandLine.h"
 #include "app/Localisation.h"
 #include "console/CConsole.h"
@@ -17,104 +21,12 @@
 #include "surface/SurfaceSends.h"
 #include "widgets/LcdFont.h"
 
-#include <iostream>
-
 #include <map>
-#include <set>
+#include <sstream>
 #include <vector>
 
 namespace
 {
-const char* const usageText = R"(usage: tevtool COMMAND [OPTIONS] [ARGUMENTS]
-
-Runs Tev Varnok's loaders and message builder without a window.
-
-commands:
-  check [--instruments DIR] [--strict] [FILE...]
-      With no FILE, loads DIR as the program's instrument list. Otherwise loads each instrument
-      definition (.tevi), layout (.tevl, bound against the instruments of DIR) or console file
-      (.tevc, with no MIDI devices) and prints "ok PATH: SUMMARY" for each that loaded.
-      --strict then prints "warning PATH:LINE: TEXT" for each thing the loader accepts or skips
-      but an author would want to know: unknown or misspelt names (with the nearest known one),
-      names that match only ignoring letter case, masks and value-text tables that are named but
-      not defined or defined but not used, unknown mask sources, equal minimum and maximum,
-      fields written twice or beyond the message, checksums over no byte. Exit status 1 then.
-  message DEFINITION PARAMID VALUE [--channel N] [--momentary] [--released] [--turn]
-  message [--instruments DIR] --layout LAYOUT --control N [--value V] [--released] [--turn]
-      Prints, as hex bytes, every message that a control bound to that parameter (or control N of
-      the layout) sends: pressed unless --released, from a turn (no release message) with --turn,
-      momentary with --momentary.
-  lcd [--instruments DIR] LAYOUT [--start N] [--values] [--captions]
-      [--split S --lower LAYOUT2 [--lower-start M]]
-      Prints the eight LCD lines of the layout shown in run mode, each between two "|".
-  simulate [--instruments DIR] --console FILE [--silent-surface] [--monitor] [SCRIPT]
-      Runs the console on virtual MIDI devices named as in FILE; reads commands from SCRIPT or
-      standard input (press, release, turn, send, click, unclick, wheel, ring, key, wait, lcd,
-      instrument, plug, unplug) and prints "PORT < HEX" for every message sent, the alerts and the lcd lines,
-      in order; with --monitor also "monitor DIR PORT HEX: MEANING" for what the MIDI monitor
-      records.
-
-common options:
-  --instruments DIR   the instrument definitions folder (default: the program folder's Instruments)
-  --strings FILE      the translation table (default: local.tevs beside the program)
-  --help              this text
-  --version           the version text
-
-Every alert prints one line "alert CODE: TEXT"; every question is answered No.
-Exit status: 0 without error alerts, 1 with at least one, 2 for wrong usage.
-)";
-
-struct UsageError
-{
-    juce::String message;
-};
-
-// Options by command: true for those that take a value.
-const std::map<juce::String, std::map<juce::String, bool>> commandOptions = {
-    { "check", { { "--instruments", true }, { "--strings", true }, { "--strict", false } } },
-    { "lcd",
-      { { "--instruments", true },
-        { "--strings", true },
-        { "--start", true },
-        { "--values", false },
-        { "--captions", false },
-        { "--split", true },
-        { "--lower", true },
-        { "--lower-start", true } } },
-    { "simulate",
-      { { "--instruments", true },
-        { "--strings", true },
-        { "--console", true },
-        { "--silent-surface", false },
-        { "--monitor", false } } },
-    { "message",
-      { { "--instruments", true },
-        { "--strings", true },
-        { "--channel", true },
-        { "--momentary", false },
-        { "--released", false },
-        { "--turn", false },
-        { "--layout", true },
-        { "--control", true },
-        { "--value", true } } },
-};
-
-struct Options
-{
-    juce::String command;
-    std::map<juce::String, juce::String> values;
-    std::set<juce::String> flags;
-    juce::StringArray positional;
-    bool help = false;
-
-    bool has (const juce::String& name) const { return flags.count (name) > 0 || values.count (name) > 0; }
-    juce::String value (const juce::String& name) const
-    {
-        const auto it = values.find (name);
-        return it != values.end() ? it->second : juce::String();
-    }
-};
-
 juce::File absoluteFile (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
@@ -125,10 +37,10 @@ juce::File programFolder()
     return CService<CFolderLocator>::get().getProgramFile().getParentDirectory();
 }
 
-juce::File instrumentsFolder (const Options& options)
+juce::File instrumentsFolder (const CToolOptions& options)
 {
-    return options.has ("--instruments") ? absoluteFile (options.value ("--instruments"))
-                                         : programFolder().getChildFile ("Instruments");
+    return options.has ("instruments") ? absoluteFile (options.value ("instruments"))
+                                       : programFolder().getChildFile ("Instruments");
 }
 
 // Any whole number, however long: one beyond 32 bits stands at the nearest end, for the range
@@ -139,49 +51,8 @@ int integerArgument (const juce::String& text, const juce::String& what)
     const auto digits =
         trimmed.startsWithChar ('-') || trimmed.startsWithChar ('+') ? trimmed.substring (1) : trimmed;
     if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
-        throw UsageError { what + " must be a whole number: " + text };
+        throw CUsageError { what + " must be a whole number: " + text };
     return xmlread::readNumber (trimmed);
-}
-
-Options parseOptions (const juce::StringArray& arguments)
-{
-    Options options;
-    for (int i = 0; i < arguments.size(); ++i)
-    {
-        const auto& argument = arguments[i];
-        if (argument == "--help")
-        {
-            options.help = true;
-            continue;
-        }
-
-        if (options.command.isEmpty() && ! argument.startsWith ("--"))
-        {
-            if (commandOptions.count (argument) == 0)
-                throw UsageError { "unknown command " + argument };
-            options.command = argument;
-            continue;
-        }
-
-        if (argument.startsWith ("--") && argument.length() > 2)
-        {
-            const auto known = commandOptions.find (options.command);
-            const auto option = known != commandOptions.end() ? known->second.find (argument)
-                                                              : decltype (known->second.end()) {};
-            if (known == commandOptions.end() || option == known->second.end())
-                throw UsageError { "unknown option " + argument };
-            if (! option->second)
-                options.flags.insert (argument);
-            else if (i + 1 >= arguments.size())
-                throw UsageError { "missing argument for " + argument };
-            else
-                options.values[argument] = arguments[++i];
-            continue;
-        }
-
-        options.positional.add (argument);
-    }
-    return options;
 }
 
 juce::String plural (int count, const char* noun)
@@ -189,22 +60,61 @@ juce::String plural (int count, const char* noun)
     return juce::String (count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-juce::String summarise (const CInstrument& instrument)
+// A summary's text, and its numbers and names for --json.
+struct CSummary
 {
-    return instrument.getDisplayName() + (instrument.global ? " (global)" : "") + ", " +
-           plural ((int) instrument.params.size(), "parameter") + ", " +
-           plural ((int) instrument.masks.size(), "mask") + ", " +
-           plural ((int) instrument.valueTexts.size(), "value-text table");
+    juce::String text;
+    juce::NamedValueSet fields;
+};
+
+CSummary summarise (const CInstrument& instrument)
+{
+    const int parameters = (int) instrument.params.size(), masks = (int) instrument.masks.size(),
+              valueTexts = (int) instrument.valueTexts.size();
+    return { instrument.getDisplayName() + (instrument.global ? " (global)" : "") + ", " +
+                 plural (parameters, "parameter") + ", " + plural (masks, "mask") + ", " +
+                 plural (valueTexts, "value-text table"),
+             { { "kind", "definition" },
+               { "name", instrument.getDisplayName() },
+               { "global", instrument.global },
+               { "parameters", parameters },
+               { "masks", masks },
+               { "valueTexts", valueTexts } } };
 }
 
-juce::String summarise (const CLayout& layout)
+CSummary summarise (const CLayout& layout)
 {
     int banks = 0;
     for (const auto& group : layout.getGroups())
         banks += group->isBank() ? 1 : 0;
-    return layout.LayoutName + ", " + plural ((int) layout.getControls().size(), "control") + ", " +
-           plural (layout.getNumPages(), "page") + ", " + plural ((int) layout.getGroups().size(), "group") +
-           " (" + plural (banks, "bank") + ")";
+    const int controls = (int) layout.getControls().size(), groups = (int) layout.getGroups().size();
+    return { layout.LayoutName + ", " + plural (controls, "control") + ", " +
+                 plural (layout.getNumPages(), "page") + ", " + plural (groups, "group") + " (" +
+                 plural (banks, "bank") + ")",
+             { { "kind", "layout" },
+               { "name", layout.LayoutName },
+               { "controls", controls },
+               { "pages", layout.getNumPages() },
+               { "groups", groups },
+               { "banks", banks } } };
+}
+
+CSummary summarise (const CConsole& console)
+{
+    const int layouts = console.getNumLayouts(), instruments = (int) console.consoleInstruments.size();
+    return { plural (layouts, "layout") + ", " + plural (instruments, "instrument") + " in use, split " +
+                 juce::String (console.splitMode),
+             { { "kind", "console" },
+               { "layouts", layouts },
+               { "instruments", instruments },
+               { "split", (int) console.splitMode } } };
+}
+
+CSummary summarise (const CInstrumentList& list)
+{
+    const int global = list.getGlobalIDs().size();
+    return { plural (list.size(), "instrument") + ", " + juce::String (global) + " global",
+             { { "kind", "folder" }, { "instruments", list.size() }, { "global", global } } };
 }
 
 // The console's part in binding: nothing to show here.
@@ -214,11 +124,11 @@ struct CNoConsole : public CInstrumentsInUse
     void instrumentsInUseChanged() override {}
 };
 
-void loadInstruments (const Options& options, CInstrumentList& list)
+void loadInstruments (const CToolOptions& options, CInstrumentList& list)
 {
     const auto folder = instrumentsFolder (options);
     if (! folder.isDirectory())
-        throw UsageError { "no instruments folder " + folder.getFullPathName() };
+        throw CUsageError { "no instruments folder " + folder.getFullPathName() };
     list.loadFromFolder (folder);
 }
 
@@ -234,33 +144,39 @@ CFindings findFindings (const juce::Array<juce::File>& files, const CInstrumentL
     return found;
 }
 
+// A file that loaded, standard input's as "-" throughout.
+void printOk (const juce::File& file, CSummary summary, CToolOutput& output, const CStandardInput& input)
+{
+    for (int i = 0; i < summary.fields.size(); ++i)
+        if (auto* value = summary.fields.getVarPointerAt (i); value->isString())
+            *value = input.hidePath (*value);
+    output.ok (input.pathOf (file), input.hidePath (summary.text), summary.fields);
+}
+
 // After everything loading printed; true when there is any.
-bool printFindings (const CFindings& found, std::ostream& out)
+bool printFindings (const CFindings& found, CToolOutput& output, const CStandardInput& input)
 {
     bool any = false;
     for (const auto& [file, findings] : found)
         for (const auto& finding : findings)
         {
-            out << "warning " << file.getFullPathName() << ":" << finding.line << ": " << finding.text
-                << std::endl;
+            output.warning (input.pathOf (file), finding.line, input.hidePath (finding.text));
             any = true;
         }
     return any;
 }
 
 // True when --strict found something.
-bool check (const Options& options, std::ostream& out)
+bool check (const CToolOptions& options, CToolOutput& output, CStandardInput& input)
 {
     CInstrumentList list;
     ScopedInstrumentList listOverride (list);
-    const bool strict = options.has ("--strict");
+    const bool strict = options.has ("strict");
 
     if (options.positional.isEmpty())
     {
         loadInstruments (options, list);
-        out << "ok " << instrumentsFolder (options).getFullPathName() << ": "
-            << plural (list.size(), "instrument") << ", " << list.getGlobalIDs().size() << " global"
-            << std::endl;
+        printOk (instrumentsFolder (options), summarise (list), output, input);
         if (! strict)
             return false;
 
@@ -272,27 +188,26 @@ bool check (const Options& options, std::ostream& out)
         juce::Array<juce::File> files;
         for (const auto& path : paths)
             files.add (juce::File (path));
-        return printFindings (findFindings (files, list), out);
+        return printFindings (findFindings (files, list), output, input);
     }
 
     auto isConsoleFile = [] (const juce::File& file)
     { return strictcheck::formatOf (file) == strictcheck::CFormat::console; };
 
+    juce::Array<juce::File> files;
     bool needsInstruments = false;
     for (const auto& path : options.positional)
     {
-        const auto file = absoluteFile (path);
+        const auto file = input.file (path, "FILE");
         const auto type = getDocumentType (file);
         if (type == CDocumentType::none && ! isConsoleFile (file))
-            throw UsageError { "unknown file type: " + path };
+            throw CUsageError { "unknown file type: " + path };
         needsInstruments = needsInstruments || type == CDocumentType::layout;
+        files.add (file);
     }
     if (needsInstruments)
         loadInstruments (options, list);
 
-    juce::Array<juce::File> files;
-    for (const auto& path : options.positional)
-        files.add (absoluteFile (path));
     const auto findings = strict ? findFindings (files, list) : CFindings();
 
     for (const auto& file : files)
@@ -313,36 +228,32 @@ bool check (const Options& options, std::ostream& out)
             console.surfacePauseMs = 0;
             console.instrumentsDirectory = instrumentsFolder (options).getFullPathName();
             if (console.loadConsole (file))
-                out << "ok " << file.getFullPathName() << ": " << plural (console.getNumLayouts(), "layout")
-                    << ", " << plural (console.consoleInstruments.size(), "instrument") << " in use, split "
-                    << console.splitMode << std::endl;
+                printOk (file, summarise (console), output, input);
         }
         else if (getDocumentType (file) == CDocumentType::instrument)
         {
             CInstrument instrument;
             if (instrument.loadDefinition (file))
-                out << "ok " << file.getFullPathName() << ": " << summarise (instrument) << std::endl;
+                printOk (file, summarise (instrument), output, input);
         }
         else
         {
             CLayout layout;
             CNoConsole console;
             if (layout.load (file, &console))
-                out << "ok " << file.getFullPathName() << ": " << summarise (layout) << std::endl;
+                printOk (file, summarise (layout), output, input);
         }
     }
-    return strict && printFindings (findings, out);
+    return strict && printFindings (findings, output, input);
 }
 
-void printSent (const CVirtualMidiBackend& devices, std::ostream& out)
+void printSent (const CVirtualMidiBackend& devices, CToolOutput& output)
 {
     for (const auto& sent : devices.getSentMessages())
-        out << juce::String::toHexString (sent.message.getRawData(), sent.message.getRawDataSize())
-                   .toUpperCase()
-            << std::endl;
+        output.message (sent.message);
 }
 
-void message (const Options& options, std::ostream& out)
+void message (const CToolOptions& options, CToolOutput& output, CStandardInput& input)
 {
     CVirtualMidiBackend devices;
     devices.addOutput ("tevtool");
@@ -353,41 +264,43 @@ void message (const Options& options, std::ostream& out)
     CLayout layout;
     CControl* control = nullptr;
 
-    if (options.has ("--layout"))
+    if (options.has ("layout"))
     {
-        if (! options.positional.isEmpty() || options.has ("--channel") || options.has ("--momentary"))
-            throw UsageError {
+        if (! options.positional.isEmpty() || options.has ("channel") || options.has ("momentary"))
+            throw CUsageError {
                 "the layout form takes no DEFINITION, PARAMID, VALUE, --channel or --momentary"
             };
-        if (! options.has ("--control"))
-            throw UsageError { "--control N is needed with --layout" };
-        const int number = integerArgument (options.value ("--control"), "--control");
+        if (! options.has ("control"))
+            throw CUsageError { "--control N is needed with --layout" };
+        const int number = integerArgument (options.value ("control"), "--control");
+        const auto layoutFile = input.file (options.value ("layout"), "--layout", { "tevl" });
 
         loadInstruments (options, list);
         CNoConsole console;
-        if (! layout.load (absoluteFile (options.value ("--layout")), &console))
+        if (! layout.load (layoutFile, &console))
             return;
 
         control = layout.findControl (number);
         if (control == nullptr)
-            throw UsageError { "no control " + juce::String (number) + " in " + options.value ("--layout") };
-        if (options.has ("--value"))
-            control->setValue (integerArgument (options.value ("--value"), "--value"));
+            throw CUsageError { "no control " + juce::String (number) + " in " + options.value ("layout") };
+        if (options.has ("value"))
+            control->setValue (integerArgument (options.value ("value"), "--value"));
     }
     else
     {
         if (options.positional.size() != 3)
-            throw UsageError { "message needs DEFINITION PARAMID VALUE, or --layout and --control" };
-        if (options.has ("--control") || options.has ("--value"))
-            throw UsageError { "--control and --value belong to the layout form" };
+            throw CUsageError { "message needs DEFINITION PARAMID VALUE, or --layout and --control" };
+        if (options.has ("control") || options.has ("value"))
+            throw CUsageError { "--control and --value belong to the layout form" };
         const int value = integerArgument (options.positional[2], "VALUE");
         const int channel =
-            options.has ("--channel") ? integerArgument (options.value ("--channel"), "--channel") : -1;
+            options.has ("channel") ? integerArgument (options.value ("channel"), "--channel") : -1;
         if (channel < -1 || channel > 15)
-            throw UsageError { "--channel must be 0 to 15" };
+            throw CUsageError { "--channel must be 0 to 15" };
 
+        const auto definition = input.file (options.positional[0], "DEFINITION", { "tevi" });
         auto instrument = std::make_unique<CInstrument>();
-        if (! instrument->loadDefinition (absoluteFile (options.positional[0])))
+        if (! instrument->loadDefinition (definition))
             return;
         list.insertSorted (std::move (instrument));
         list.rebuildIDs();
@@ -401,10 +314,10 @@ void message (const Options& options, std::ostream& out)
         layout.addControl (std::move (placed));
         layout.bindControls (nullptr, false);
         if (! control->isBound())
-            throw UsageError { "no parameter " + options.positional[1] + " in " + options.positional[0] };
+            throw CUsageError { "no parameter " + options.positional[1] + " in " + options.positional[0] };
 
         control->setValue (value);
-        if (options.has ("--momentary"))
+        if (options.has ("momentary"))
             control->ToggleStyle = 2;
     }
 
@@ -412,27 +325,33 @@ void message (const Options& options, std::ostream& out)
         return; // an unbound control sends nothing; binding has said why
 
     control->instrument->setMidiOutput (0);
-    sendParameterMessage (*control, control->ToggleStyle, options.has ("--released") ? 0 : 2,
-                          options.has ("--turn"), &layout);
-    printSent (devices, out);
-}
-void printLcdLines (const CConsole& console, std::ostream& out)
-{
-    for (int lcd = 0; lcd < 4; ++lcd)
-        for (int line = 0; line < 2; ++line)
-            out << "|" << console.getLcdLine (lcd, line)->text.toStdString() << "|" << std::endl;
+    sendParameterMessage (*control, control->ToggleStyle, options.has ("released") ? 0 : 2,
+                          options.has ("turn"), &layout);
+    printSent (devices, output);
 }
 
-void lcd (const Options& options, std::ostream& out)
+void printLcdLines (const CConsole& console, CToolOutput& output)
+{
+    juce::StringArray lines;
+    for (int lcd = 0; lcd < 4; ++lcd)
+        for (int line = 0; line < 2; ++line)
+            lines.add (console.getLcdLine (lcd, line)->text);
+    output.lcd (lines);
+}
+
+void lcd (const CToolOptions& options, CToolOutput& output, CStandardInput& input)
 {
     if (options.positional.size() != 1)
-        throw UsageError { "lcd needs one LAYOUT" };
-    if (options.has ("--split") != options.has ("--lower") ||
-        (options.has ("--lower-start") && ! options.has ("--lower")))
-        throw UsageError { "--split S and --lower LAYOUT2 go together" };
-    const int split = options.has ("--split") ? integerArgument (options.value ("--split"), "--split") : 0;
+        throw CUsageError { "lcd needs one LAYOUT" };
+    if (options.has ("split") != options.has ("lower") ||
+        (options.has ("lower-start") && ! options.has ("lower")))
+        throw CUsageError { "--split S and --lower LAYOUT2 go together" };
+    const int split = options.has ("split") ? integerArgument (options.value ("split"), "--split") : 0;
     if (split < 0 || split > 3)
-        throw UsageError { "--split must be 0 to 3" };
+        throw CUsageError { "--split must be 0 to 3" };
+    const auto upperFile = input.file (options.positional[0], "LAYOUT", { "tevl" });
+    const auto lowerFile =
+        options.has ("lower") ? input.file (options.value ("lower"), "--lower", { "tevl" }) : juce::File();
 
     CInstrumentList list;
     ScopedInstrumentList listOverride (list);
@@ -440,31 +359,31 @@ void lcd (const Options& options, std::ostream& out)
 
     CConsole console;
     auto upper = std::make_unique<CLayout>();
-    if (! upper->load (absoluteFile (options.positional[0]), &console))
+    if (! upper->load (upperFile, &console))
         return;
     console.addLayout (std::move (upper), false);
-    if (options.has ("--lower"))
+    if (options.has ("lower"))
     {
         auto lower = std::make_unique<CLayout>();
-        if (! lower->load (absoluteFile (options.value ("--lower")), &console))
+        if (! lower->load (lowerFile, &console))
             return;
         console.addLayout (std::move (lower), false);
     }
 
-    console.showAllValues = options.has ("--values");
-    console.showCaptions = options.has ("--captions");
-    const int start = options.has ("--start") ? integerArgument (options.value ("--start"), "--start") : 0;
+    console.showAllValues = options.has ("values");
+    console.showCaptions = options.has ("captions");
+    const int start = options.has ("start") ? integerArgument (options.value ("start"), "--start") : 0;
     console.showLayout (0, start, false, false, false);
     if (split > 0)
     {
         console.splitMode = split;
         console.lowerLayoutIndex = console.getNumLayouts() - 1;
-        console.lowerStartControl = options.has ("--lower-start")
-                                        ? integerArgument (options.value ("--lower-start"), "--lower-start")
+        console.lowerStartControl = options.has ("lower-start")
+                                        ? integerArgument (options.value ("lower-start"), "--lower-start")
                                         : 0;
         console.applySplitMode (true);
     }
-    printLcdLines (console, out);
+    printLcdLines (console, output);
 }
 
 // The console file's device names: the surface's own and the instruments'.
@@ -512,11 +431,6 @@ CConsoleDevices devicesOf (const juce::File& file)
     return devices;
 }
 
-juce::String hexOf (const juce::MidiMessage& message)
-{
-    return juce::String::toHexString (message.getRawData(), message.getRawDataSize()).toUpperCase();
-}
-
 // A script line's words, split at spaces and tabs in one pass: a "send" line of a long message
 // holds hundreds of thousands.
 juce::StringArray scriptWords (const juce::String& line)
@@ -554,7 +468,7 @@ std::vector<juce::uint8> hexWords (const juce::StringArray& words, int first, in
         const auto& word = words.getReference (i);
         const auto high = hexDigit (word[0]), low = word.length() == 2 ? hexDigit (word[1]) : -1;
         if (high < 0 || low < 0)
-            throw UsageError { "line " + juce::String (lineNumber) + ": not a hex byte: " + word };
+            throw CUsageError { "line " + juce::String (lineNumber) + ": not a hex byte: " + word };
         data.push_back ((juce::uint8) (high * 16 + low));
     }
     return data;
@@ -563,27 +477,27 @@ std::vector<juce::uint8> hexWords (const juce::StringArray& words, int first, in
 // The serial tevtool's stand-in surface has always reported; what a script sees of it stays the same.
 constexpr surfacesends::Serial toolSerial { 'T', 'E', 'V', 0, 1, 2, 3, 4, 5, 6, 7 };
 
-void simulate (const Options& options, std::istream& in, std::ostream& out)
+void simulate (const CToolOptions& options, CToolOutput& output, CStandardInput& input)
 {
-    if (! options.has ("--console"))
-        throw UsageError { "simulate needs --console FILE" };
+    if (! options.has ("console"))
+        throw CUsageError { "simulate needs --console FILE" };
     if (options.positional.size() > 1)
-        throw UsageError { "simulate takes at most one SCRIPT" };
+        throw CUsageError { "simulate takes at most one SCRIPT" };
 
+    const auto consoleFile = input.file (options.value ("console"), "--console", { "tevc" });
     std::string scriptText;
-    if (options.positional.size() == 1)
+    if (options.positional.size() == 1 && options.positional[0] != "-")
     {
         const auto file = absoluteFile (options.positional[0]);
         if (! file.existsAsFile())
-            throw UsageError { "no script " + options.positional[0] };
+            throw CUsageError { "no script " + options.positional[0] };
         scriptText = file.loadFileAsString().toStdString();
     }
     else
     {
-        scriptText.assign (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
+        scriptText = input.text ("--console - has read standard input: give the SCRIPT as a file");
     }
 
-    const auto consoleFile = absoluteFile (options.value ("--console"));
     const auto names = devicesOf (consoleFile);
 
     CVirtualMidiBackend devices;
@@ -597,7 +511,7 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
     // just before it goes, and after each script line.
     CMidiMonitorLog monitor;
     ScopedMidiMonitor monitorOverride (monitor);
-    if (options.has ("--monitor"))
+    if (options.has ("monitor"))
         monitor.enable();
     uint64_t monitorSeen = 0;
     const auto namer = midimonitor::namesFromInstrumentList();
@@ -607,18 +521,18 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
         {
             monitorSeen = record.sequence;
             const auto meaning = midimonitor::describe (record, namer);
-            out << "monitor " << (record.direction == MidiMonitorRecord::incoming ? "in " : "out ")
-                << monitor.getPortName (record.port) << " " << midimonitor::formatHex (record) << ":"
-                << (meaning.isNotEmpty() ? " " + meaning : juce::String()) << std::endl;
+            output.monitor ((record.direction == MidiMonitorRecord::incoming ? "in " : "out ") +
+                            monitor.getPortName (record.port) + " " + midimonitor::formatHex (record) + ":" +
+                            (meaning.isNotEmpty() ? " " + meaning : juce::String()));
         }
     };
 
-    const bool answering = ! options.has ("--silent-surface");
+    const bool answering = ! options.has ("silent-surface");
     devices.setSendObserver (
         [&] (const CVirtualMidiBackend::CSentMessage& sent)
         {
             printMonitor();
-            out << sent.outputName << " < " << hexOf (sent.message) << std::endl;
+            output.sent (sent.outputName, sent.message);
             if (answering && sent.outputName == names.surfaceOut &&
                 surfacesends::isSurfaceQuery (sent.message))
                 devices.inject (names.surfaceIn, surfacesends::queryReply (toolSerial));
@@ -687,8 +601,8 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
             auto expect = [&] (int count)
             {
                 if (words.size() != count)
-                    throw UsageError { "line " + juce::String (lineNumber) + ": " + command + " takes " +
-                                       juce::String (count - 1) + " arguments" };
+                    throw CUsageError { "line " + juce::String (lineNumber) + ": " + command + " takes " +
+                                        juce::String (count - 1) + " arguments" };
             };
 
             if (command == "press" || command == "release")
@@ -714,11 +628,11 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
             {
                 // The device is named by the console file, so a name without spaces.
                 if (words.size() < 3)
-                    throw UsageError { "line " + juce::String (lineNumber) +
-                                       ": instrument takes a device and bytes" };
+                    throw CUsageError { "line " + juce::String (lineNumber) +
+                                        ": instrument takes a device and bytes" };
                 if (! names.inputs.contains (words[1]))
-                    throw UsageError { "line " + juce::String (lineNumber) + ": no instrument input " +
-                                       words[1] };
+                    throw CUsageError { "line " + juce::String (lineNumber) + ": no instrument input " +
+                                        words[1] };
                 const auto data = hexWords (words, 2, lineNumber);
                 devices.inject (words[1], juce::MidiMessage (data.data(), (int) data.size()));
                 devices.waitUntilDelivered (10000);
@@ -743,7 +657,7 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
                 expect (2);
                 const auto key = keys.find (words[1]);
                 if (key == keys.end())
-                    throw UsageError { "line " + juce::String (lineNumber) + ": unknown key " + words[1] };
+                    throw CUsageError { "line " + juce::String (lineNumber) + ": unknown key " + words[1] };
                 console.keyPressed (juce::KeyPress (key->second));
             }
             else if (command == "wait")
@@ -755,15 +669,15 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
             else if (command == "lcd")
             {
                 expect (1);
-                printLcdLines (console, out);
+                printLcdLines (console, output);
             }
             else if (command == "unplug" || command == "plug")
             {
                 // The name is the rest of the line: device names hold spaces.
                 const auto name = line.fromFirstOccurrenceOf (command, false, false).trim();
                 if (name.isEmpty())
-                    throw UsageError { "line " + juce::String (lineNumber) + ": " + command +
-                                       " takes a device name" };
+                    throw CUsageError { "line " + juce::String (lineNumber) + ": " + command +
+                                        " takes a device name" };
                 if (command == "unplug")
                 {
                     auto& counts = unplugged[name];
@@ -788,7 +702,7 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
             }
             else
             {
-                throw UsageError { "line " + juce::String (lineNumber) + ": unknown command " + command };
+                throw CUsageError { "line " + juce::String (lineNumber) + ": unknown command " + command };
             }
             devices.waitUntilDelivered (10000);
             printMonitor();
@@ -802,48 +716,63 @@ void simulate (const Options& options, std::istream& in, std::ostream& out)
 }
 } // namespace
 
-int runTevTool (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
+int runTevTool (const juce::StringArray& arguments, std::istream& in, std::ostream& out, std::ostream& err)
 {
-    if (arguments.contains ("--version") && ! arguments.contains ("--help"))
-    {
-        out << "tevtool " << CService<CVersionInfo>::get().getFileVersion() << std::endl;
-        return 0;
-    }
-
+    juce::String command;
     try
     {
-        const auto options = parseOptions (arguments);
-        if (options.help || options.command.isEmpty())
+        command = CToolOptions::findCommand (arguments);
+        const auto options = CToolOptions::parse (arguments, command);
+        if (options.help)
         {
-            (options.help ? out : err) << usageText;
-            return options.help ? 0 : 2;
+            out << (command.isEmpty() ? toolusage::wholeText() : toolusage::commandText (command));
+            return 0;
         }
+        if (options.version)
+        {
+            out << "tevtool " << CService<CVersionInfo>::get().getFileVersion() << std::endl;
+            return 0;
+        }
+        if (command.isEmpty())
+            throw CUsageError { "no command given" };
 
-        CPrintingPresenter presenter (out);
+        CStandardInput input (in, options.value ("type"));
+        CToolOutput output (out, options.has ("json"), command, options.has ("strict"));
+        CPrintingPresenter presenter ([&] (int code, const juce::String& text)
+                                      { output.alert (code, input.hidePath (text)); });
         ScopedPresenter presenterOverride (presenter);
         CVirtualMidiBackend noDevices;
         ScopedMidiDevices devicesOverride (noDevices);
-        const auto strings = options.has ("--strings") ? absoluteFile (options.value ("--strings"))
-                                                       : programFolder().getChildFile ("local.tevs");
+        const auto strings = options.has ("strings") ? absoluteFile (options.value ("strings"))
+                                                     : programFolder().getChildFile ("local.tevs");
         installLocalisation (strings.existsAsFile() ? strings : juce::File());
 
         bool warned = false;
-        if (options.command == "check")
-            warned = check (options, out);
-        else if (options.command == "message")
-            message (options, out);
-        else if (options.command == "lcd")
-            lcd (options, out);
+        if (command == "check")
+            warned = check (options, output, input);
+        else if (command == "message")
+            message (options, output, input);
+        else if (command == "lcd")
+            lcd (options, output, input);
         else
-            simulate (options, std::cin, out);
+            simulate (options, output, input);
 
         installLocalisation ({});
+        output.finish();
         return presenter.getErrorCount() > 0 || warned ? 1 : 0;
     }
-    catch (const UsageError& error)
+    catch (const CUsageError& error)
     {
         installLocalisation ({});
-        err << "tevtool: " << error.message << "\n\n" << usageText;
+        err << "tevtool: " << error.message << "\n"
+            << "Try 'tevtool " << (command.isEmpty() ? juce::String() : command + " ") << "--help'."
+            << std::endl;
         return 2;
     }
+}
+
+int runTevTool (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
+{
+    std::istringstream nothing;
+    return runTevTool (arguments, nothing, out, err);
 }

@@ -18,5 +18,5 @@ int main (int argc, char* argv[])
         arguments.add (juce::CharPointer_UTF8 (argv[i]));
 #endif
 
-    return runTevTool (arguments, std::cout, std::cerr);
+    return runTevTool (arguments, std::cin, std::cout, std::cerr);
 }

@@ -116,9 +116,19 @@ TEST (TevToolCheck, UsageErrorsExitWith2)
         const auto result = runTool (c.arguments);
         EXPECT_EQ (result.status, c.status) << c.arguments.joinIntoString (" ");
         if (c.status == 2)
-            EXPECT_TRUE (result.errors.contains ("usage: tevtool")) << c.arguments.joinIntoString (" ");
+        {
+            // What went wrong and where to look, not the whole usage.
+            const auto errors = juce::StringArray::fromLines (result.errors.trimEnd());
+            ASSERT_EQ (errors.size(), 2) << result.errors;
+            EXPECT_TRUE (errors[0].startsWith ("tevtool: ")) << errors[0];
+            EXPECT_TRUE (errors[1].startsWith ("Try 'tevtool ") && errors[1].endsWith ("--help'."))
+                << errors[1];
+            EXPECT_TRUE (result.lines.isEmpty()) << c.arguments.joinIntoString (" ");
+        }
         else
+        {
             EXPECT_TRUE (result.lines.joinIntoString ("\n").contains ("usage: tevtool"));
+        }
     }
 
     EXPECT_EQ (runTool ({ "--version" }).lines,
