@@ -32,9 +32,10 @@ juce::File absoluteFile (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+// Beside the program in a build, share/tev-varnok when installed.
 juce::File programFolder()
 {
-    return CService<CFolderLocator>::get().getProgramFile().getParentDirectory();
+    return getProgramFilesFolder();
 }
 
 juce::File instrumentsFolder (const CToolOptions& options)
