@@ -6,16 +6,7 @@
 
 namespace
 {
-const juce::File shipped = juce::File (TEV_SOURCE_DIR).getChildFile ("instruments");
-const juce::File shippedStrings = juce::File (TEV_SOURCE_DIR).getChildFile ("resources/local.tevs");
-const juce::File worked = juce::File (TEV_FIXTURES_DIR).getChildFile ("messages/worked-examples.tevi");
-const juce::File exampleLayout = juce::File (TEV_SOURCE_DIR).getChildFile ("layouts/example.tevl");
-const juce::File strictFixtures = juce::File (TEV_FIXTURES_DIR).getChildFile ("strict");
-
-juce::String describe (const juce::StringArray& arguments)
-{
-    return "tevtool " + arguments.joinIntoString (" ");
-}
+using namespace toolcall;
 
 // A call in text and in JSON: the same exit status, one line of JSON that parses.
 struct CBothCalls

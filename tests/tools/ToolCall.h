@@ -40,3 +40,18 @@ inline std::string usageError (const juce::String& text, const juce::String& com
             "--help'.\n")
         .toStdString();
 }
+
+// The files the calls of the tests are given, and a call as a shell would show it.
+namespace toolcall
+{
+inline const juce::File shipped = juce::File (TEV_SOURCE_DIR).getChildFile ("instruments");
+inline const juce::File shippedStrings = juce::File (TEV_SOURCE_DIR).getChildFile ("resources/local.tevs");
+inline const juce::File worked = juce::File (TEV_FIXTURES_DIR).getChildFile ("messages/worked-examples.tevi");
+inline const juce::File exampleLayout = juce::File (TEV_SOURCE_DIR).getChildFile ("layouts/example.tevl");
+inline const juce::File strictFixtures = juce::File (TEV_FIXTURES_DIR).getChildFile ("strict");
+
+inline juce::String describe (const juce::StringArray& arguments)
+{
+    return "tevtool " + arguments.joinIntoString (" ");
+}
+} // namespace toolcall
