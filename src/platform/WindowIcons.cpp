@@ -11,9 +11,6 @@
 
 namespace
 {
-// The size the window manager hints take: the framework's one picture per window.
-constexpr int hintSize = 64;
-
 std::vector<juce::Image> smallestFirst (const std::vector<juce::Image>& icons)
 {
     std::vector<juce::Image> sorted;
@@ -27,6 +24,9 @@ std::vector<juce::Image> smallestFirst (const std::vector<juce::Image>& icons)
 }
 
 #if JUCE_LINUX || JUCE_BSD
+// The size the window manager hints take: the framework's one picture per window.
+constexpr int hintSize = 64;
+
 // The framework writes _NET_WM_ICON with one picture only, so the property is written again here
 // with all of them, over a connection of this layer's own: the framework's display is not in its
 // public interface. Its own write is synchronous, so this one lands after it.

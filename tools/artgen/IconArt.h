@@ -308,7 +308,7 @@ inline Path ringSegment (float cx, float cy, float outer, float inner, int index
     return seg;
 }
 
-// The first `count` of the eleven segments as one arc, for sizes too small to show them apart.
+// The places of segments `from` to `to` as one arc, for sizes too small to show them apart.
 inline Path ringArc (float cx, float cy, float outer, float inner, float from, float to)
 {
     const float start = 1.25f * pi, span = 1.5f * pi / 11.0f;
