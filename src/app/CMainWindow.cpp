@@ -2,6 +2,7 @@
 
 #include "ZoomControl.h"
 #include "editor/CMainComponent.h"
+#include "platform/WindowIcons.h"
 #include "report/Alerts.h"
 
 namespace
@@ -27,6 +28,8 @@ CMainWindow::CMainWindow (const juce::File& consoleFile)
     }
 
     setResizable (false, false);
+    // Before the window is first shown, so that the window manager takes them as it maps it.
+    setWindowIcons (*this, getProgramIcons());
     setVisible (true);
 
     content = createChecked<CMainComponent> (true, consoleFile, &host);

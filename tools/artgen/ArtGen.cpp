@@ -1,7 +1,8 @@
 // Draws the console artwork and the document icons that the program embeds.
 //
 //   tev_artgen RESOURCES              writes RESOURCES/images/*.png, each also at double
-//                                     resolution (*_2x.png), and RESOURCES/icons/*.png
+//                                     resolution (*_2x.png), RESOURCES/icons/*.png and the icon
+//                                     theme tree RESOURCES/icons/hicolor (IconArt.h)
 //   tev_artgen RESOURCES --preview F  also writes F: the panel with every widget picture placed
 //                                     on it, some rings and lamps lit and sample display text,
 //                                     and F with "_2x" before its extension from the doubled ones
@@ -9,6 +10,7 @@
 // Everything is drawn with the software renderer and without fonts, so the pictures come out the
 // same on every machine. The preview is the only part that uses fonts; it is never embedded.
 
+#include "IconArt.h"
 #include "console/PanelGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -558,162 +560,6 @@ Image makePanel (int scale)
 }
 
 //==============================================================================================
-// Icons.
-
-Path pageOutline (Rectangle<float> r, float fold)
-{
-    Path p;
-    p.startNewSubPath (r.getX(), r.getY());
-    p.lineTo (r.getRight() - fold, r.getY());
-    p.lineTo (r.getRight(), r.getY() + fold);
-    p.lineTo (r.getRight(), r.getBottom());
-    p.lineTo (r.getX(), r.getBottom());
-    p.closeSubPath();
-    return p;
-}
-
-void drawPage (Graphics& g, Rectangle<float> r, float fold)
-{
-    const Path page = pageOutline (r, fold);
-    g.setColour (juce::Colours::black.withAlpha (0.3f));
-    g.fillPath (page, juce::AffineTransform::translation (1.0f, 1.5f));
-    g.setGradientFill (ColourGradient (Colour (0xfffbfbfc), 0.0f, r.getY(), Colour (0xffdfe2e6), 0.0f,
-                                       r.getBottom(), false));
-    g.fillPath (page);
-    g.setColour (Colour (0xff7d828a));
-    g.strokePath (page, juce::PathStrokeType (1.0f));
-    Path corner;
-    corner.startNewSubPath (r.getRight() - fold, r.getY());
-    corner.lineTo (r.getRight() - fold, r.getY() + fold);
-    corner.lineTo (r.getRight(), r.getY() + fold);
-    corner.closeSubPath();
-    g.setColour (Colour (0xffc4c8ce));
-    g.fillPath (corner);
-    g.setColour (Colour (0xff7d828a));
-    g.strokePath (corner, juce::PathStrokeType (1.0f));
-}
-
-// A knob with a ring of eleven segments, the first `lit` of them lit.
-void drawRingKnob (Graphics& g, float cx, float cy, float r, int lit, Colour body)
-{
-    g.setColour (body);
-    g.fillEllipse (circle (cx, cy, r));
-    const float outer = r * 0.9f, inner = r * 0.64f;
-    const float start = 1.25f * pi, span = 1.5f * pi / 11.0f;
-    for (int k = 0; k < 11; ++k)
-    {
-        Path seg;
-        const float a0 = start + (float) k * span + span * 0.12f;
-        seg.addPieSegment (circle (cx, cy, outer), a0, a0 + span * 0.76f, inner / outer);
-        g.setColour (k < lit ? Colour (0xffff3422) : Colour (0xff3c1a18));
-        g.fillPath (seg);
-    }
-    const float cap = r * 0.52f;
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillEllipse (circle (cx + cap * 0.05f, cy + cap * 0.12f, cap * 1.08f));
-    g.setGradientFill (ColourGradient (Colour (0xfff2f3f5), cx - cap * 0.4f, cy - cap * 0.5f,
-                                       Colour (0xff8d9197), cx + cap * 1.1f, cy + cap * 0.5f, true));
-    g.fillEllipse (circle (cx, cy, cap));
-}
-
-Image makeAppIcon()
-{
-    Image img = newImage (64, 64);
-    Graphics g (img);
-    const Rectangle<float> tile (3.0f, 3.0f, 58.0f, 58.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillRoundedRectangle (tile.translated (0.0f, 1.0f), 11.0f);
-    g.setGradientFill (ColourGradient (Colour (0xff4a4e55), 0.0f, tile.getY(), Colour (0xff1e2023), 0.0f,
-                                       tile.getBottom(), false));
-    g.fillRoundedRectangle (tile, 11.0f);
-    g.setColour (Colour (0xff0c0d0e));
-    g.fillEllipse (circle (32.0f, 33.0f, 24.0f));
-    g.setColour (juce::Colours::white.withAlpha (0.12f));
-    g.drawEllipse (circle (32.0f, 33.0f, 24.0f), 1.0f);
-
-    const float outer = 22.0f, inner = 15.0f;
-    const float start = 1.25f * pi, span = 1.5f * pi / 11.0f;
-    for (int k = 0; k < 11; ++k)
-    {
-        Path seg;
-        const float a0 = start + (float) k * span + span * 0.1f;
-        seg.addPieSegment (circle (32.0f, 33.0f, outer), a0, a0 + span * 0.8f, inner / outer);
-        if (k < 7)
-        {
-            g.setColour (Colour (0xffff2a14).withAlpha (0.3f));
-            g.strokePath (seg, juce::PathStrokeType (1.6f));
-            g.setColour (Colour (0xffff4a32));
-        }
-        else
-        {
-            g.setColour (Colour (0xff3e1a18));
-        }
-        g.fillPath (seg);
-    }
-    g.setColour (juce::Colours::black.withAlpha (0.6f));
-    g.fillEllipse (circle (32.5f, 34.2f, 13.2f));
-    g.setGradientFill (
-        ColourGradient (Colour (0xff9fa3a9), 32.0f, 20.0f, Colour (0xff50535a), 32.0f, 45.0f, false));
-    g.fillEllipse (circle (32.0f, 33.0f, 12.5f));
-    g.setGradientFill (
-        ColourGradient (Colour (0xfff5f6f7), 28.5f, 28.5f, Colour (0xffaeb2b8), 40.0f, 36.0f, true));
-    g.fillEllipse (circle (32.0f, 32.6f, 10.0f));
-    return img;
-}
-
-Image makeInstrumentIcon()
-{
-    Image img = newImage (64, 64);
-    Graphics g (img);
-    const Rectangle<float> page (10.5f, 4.5f, 43.0f, 55.0f);
-    drawPage (g, page, 11.0f);
-
-    // A small synthesizer: display, two knobs and a keyboard.
-    const Rectangle<float> synth (15.0f, 24.0f, 34.0f, 28.0f);
-    g.setColour (Colour (0xff2c2f34));
-    g.fillRoundedRectangle (synth, 2.0f);
-    g.setColour (Colour (0xff0c2226));
-    g.fillRect (18.0f, 27.0f, 12.0f, 5.0f);
-    g.setColour (Colour (0xff7fffd4));
-    g.fillRect (19.0f, 29.0f, 7.0f, 1.0f);
-    drawRingKnob (g, 36.0f, 29.5f, 3.4f, 6, Colour (0xff111214));
-    drawRingKnob (g, 44.0f, 29.5f, 3.4f, 9, Colour (0xff111214));
-
-    const Rectangle<float> keys (17.0f, 36.0f, 30.0f, 14.0f);
-    g.setColour (Colour (0xfff7f7f7));
-    g.fillRect (keys);
-    g.setColour (Colour (0xff2c2f34));
-    const float keyWidth = keys.getWidth() / 7.0f;
-    for (int k = 1; k < 7; ++k)
-        g.fillRect (keys.getX() + (float) k * keyWidth - 0.4f, keys.getY(), 0.8f, keys.getHeight());
-    for (int k : { 1, 2, 4, 5, 6 })
-        g.fillRect (keys.getX() + (float) k * keyWidth - 1.6f, keys.getY(), 3.2f, keys.getHeight() * 0.6f);
-    return img;
-}
-
-Image makeLayoutIcon()
-{
-    Image img = newImage (64, 64);
-    Graphics g (img);
-    const Rectangle<float> page (10.5f, 4.5f, 43.0f, 55.0f);
-    drawPage (g, page, 11.0f);
-
-    // Four rows of knobs, each under a display strip.
-    for (int row = 0; row < 4; ++row)
-    {
-        const float y = 18.0f + (float) row * 10.0f;
-        g.setColour (Colour (0xff0c2226));
-        g.fillRect (15.0f, y - 0.5f, 34.0f, 2.0f);
-        for (int col = 0; col < 4; ++col)
-        {
-            const float x = 19.5f + (float) col * 8.3f;
-            drawRingKnob (g, x, y + 5.5f, 3.6f, 2 + (row * 3 + col * 5) % 9, Colour (0xff2c2f34));
-        }
-    }
-    return img;
-}
-
-//==============================================================================================
 
 bool writePng (const Image& image, const juce::File& file)
 {
@@ -777,12 +623,29 @@ bool writeArtwork (const Artwork& a, const juce::File& resources)
     return ok;
 }
 
+bool writeText (const juce::String& text, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    return file.replaceWithText (text, false, false, "\n");
+}
+
+// Every icon at every size into the icon theme's tree, its SVG beside them, and the 64-pixel one
+// once more under the name the program embeds it by.
 bool writeIcons (const juce::File& resources)
 {
     const auto icons = resources.getChildFile ("icons");
-    bool ok = writePng (makeAppIcon(), icons.getChildFile ("app.png"));
-    ok = writePng (makeInstrumentIcon(), icons.getChildFile ("instrument.png")) && ok;
-    ok = writePng (makeLayoutIcon(), icons.getChildFile ("layout.png")) && ok;
+    bool ok = true;
+    for (const auto& f : iconart::iconFiles)
+    {
+        for (int size : iconart::iconSizes)
+        {
+            const Image image = iconart::renderIcon (f.icon, size);
+            ok = writePng (image, iconart::themeFile (icons, f, size)) && ok;
+            if (size == iconart::designUnits)
+                ok = writePng (image, icons.getChildFile (f.legacy)) && ok;
+        }
+        ok = writeText (iconart::iconSvg (f.icon), iconart::themeFile (icons, f, 0)) && ok;
+    }
     return ok;
 }
 
