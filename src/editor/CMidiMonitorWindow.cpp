@@ -2,6 +2,7 @@
 
 #include "console/MidiMonitorText.h"
 #include "platform/ScreenInfo.h"
+#include "platform/WindowIcons.h"
 #include "report/Alerts.h"
 
 namespace
@@ -443,6 +444,7 @@ CMidiMonitorWindow::CMidiMonitorWindow (juce::Component* openedFrom)
         centreWithSize (getWidth(), getHeight());
     }
     addToDesktop();
+    setWindowIcons (*this, getProgramIcons());
     setVisible (true);
 }
 

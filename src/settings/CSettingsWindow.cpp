@@ -3,6 +3,7 @@
 #include "CSettingsComponent.h"
 
 #include "platform/ScreenInfo.h"
+#include "platform/WindowIcons.h"
 #include "report/Alerts.h"
 
 namespace
@@ -25,6 +26,7 @@ CSettingsWindow::CSettingsWindow (CSettingsHost* owner, juce::Component* openedF
         setContentOwned (settings, false);
 
     setWantsKeyboardFocus (true);
+    setWindowIcons (*this, getProgramIcons());
 
     // Over the window it was opened from, rather than in a corner of the screen.
     if (hasDisplay())
