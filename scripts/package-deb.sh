@@ -12,7 +12,7 @@ flags() { dpkg-buildflags --get "$1"; }
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEV_BUILD_TESTS=OFF \
     -DCMAKE_C_FLAGS_RELEASE="$(flags CFLAGS) $(flags CPPFLAGS) -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELEASE="$(flags CXXFLAGS) $(flags CPPFLAGS) -DNDEBUG" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" > /dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_STRIP="$PWD/scripts/package-strip.sh" > /dev/null
 cmake --build "$build" -j "$jobs" --target tev-varnok tevtool tev_compressed_docs
 rm -f "$build"/tev-varnok_*.deb
 (cd "$build" && cpack -G DEB > cpack.log) || { cat "$build/cpack.log" >&2; exit 1; }

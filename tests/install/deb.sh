@@ -55,7 +55,7 @@ case "$out" in
     *) fail "extracted tevtool check said: $out" ;;
 esac
 
-lintian --no-tag-display-limit --info "$deb" > "$root/lintian" 2>&1 || true
+lintian --tag-display-limit 0 --info "$deb" > "$root/lintian" 2>&1 || true
 cat "$root/lintian"
 grep -q '^E: ' "$root/lintian" && fail "lintian reports errors"
 # The README's list of accepted warnings: lines "- `tag`: reason" below its lintian heading.
