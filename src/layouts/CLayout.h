@@ -38,6 +38,8 @@ public:
     // The bound control of that instrument parameter nearest to control n, by page, group and row.
     CControl* findNearestControl (int n, const CInstrument* instrument, const CParam* parameter) const;
     const std::vector<std::unique_ptr<CControl>>& getControls() const { return controls; }
+    // The records of control n, in their order, replaced by these (none: the number is free).
+    void replaceControlRun (int n, const std::vector<CControl>& records);
 
     // Pages: number p is 1-based; an empty name gives the default "Page p".
     int getNumPages() const { return pageNames.size(); }
@@ -53,6 +55,7 @@ public:
     CDisplayGroup* findBank (int n) const;
     CDisplayGroup* findGroup (int n) const;
     const std::vector<std::unique_ptr<CDisplayGroup>>& getGroups() const { return groups; }
+    void replaceGroups (const std::vector<CDisplayGroup>& replacement);
 
     juce::String LayoutID;
     juce::String LayoutName;

@@ -46,6 +46,24 @@ void CLayout::removeControl (CControl* control)
         controls.erase (it);
 }
 
+void CLayout::replaceControlRun (int n, const std::vector<CControl>& records)
+{
+    auto byNumber = [] (const std::unique_ptr<CControl>& c, int id) { return c->ControlID < id; };
+    auto first = std::lower_bound (controls.begin(), controls.end(), n, byNumber);
+    auto last = first;
+    while (last != controls.end() && (*last)->ControlID == n)
+        ++last;
+    const auto at = controls.erase (first, last);
+    std::vector<std::unique_ptr<CControl>> run;
+    run.reserve (records.size());
+    for (const auto& record : records)
+    {
+        run.push_back (std::make_unique<CControl> (record));
+        run.back()->ControlID = n;
+    }
+    controls.insert (at, std::make_move_iterator (run.begin()), std::make_move_iterator (run.end()));
+}
+
 CControl* CLayout::findControl (int n) const
 {
     const auto it =
@@ -202,6 +220,13 @@ CDisplayGroup* CLayout::addGroup (int start, int length)
     if (group != nullptr)
         groups.emplace_back (group);
     return group;
+}
+
+void CLayout::replaceGroups (const std::vector<CDisplayGroup>& replacement)
+{
+    groups.clear();
+    for (const auto& group : replacement)
+        groups.push_back (std::make_unique<CDisplayGroup> (group));
 }
 
 void CLayout::removeGroup (CDisplayGroup* group)
