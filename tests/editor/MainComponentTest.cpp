@@ -144,8 +144,10 @@ TEST (MainComponent, EditAreaFollowsTheWidth)
     auto& group = h.child ("LayoutGroup");
     const int w = main.getWidth() - group.getX() - 2;
     EXPECT_EQ (group.getBounds(), juce::Rectangle<int> (main.getRunWidth(), 1, w, 171));
-    EXPECT_EQ (h.child ("New").getBounds(), juce::Rectangle<int> (w - 70, 40, 60, 20));
-    EXPECT_EQ (h.child ("Remove").getBounds(), juce::Rectangle<int> (w - 70, 124, 60, 20));
+    EXPECT_EQ (h.child ("New").getBounds(), juce::Rectangle<int> (w - 70, 19, 60, 20));
+    EXPECT_EQ (h.child ("Remove").getBounds(), juce::Rectangle<int> (w - 70, 103, 60, 20));
+    EXPECT_EQ (h.child ("Undo").getBounds(), juce::Rectangle<int> (w - 70, 124, 60, 20));
+    EXPECT_EQ (h.child ("Redo").getBounds(), juce::Rectangle<int> (w - 70, 145, 60, 20));
     EXPECT_EQ (h.child ("Layout Up").getBounds(), juce::Rectangle<int> (w - 98, 66, 20, 20));
     EXPECT_EQ (h.child ("Layout Down").getBounds(), juce::Rectangle<int> (w - 98, 98, 20, 20));
     EXPECT_EQ (h.list().getBounds(), juce::Rectangle<int> (11, 24, w - 98 - 11 - 8, 136));
