@@ -162,15 +162,16 @@ private:
 
     void apply (CLayout& copy, bool forward) override
     {
+        CRuns bound;
         for (const auto& [n, records] : forward ? runsAfter : runsBefore)
         {
-            std::vector<CControl> bound;
-            bound.reserve (records.size());
+            auto& run = bound.emplace_back (n, std::vector<CControl>()).second;
+            run.reserve (records.size());
             for (const auto& record : records)
-                bound.push_back (restored (record));
-            copy.replaceControlRun (n, bound);
+                run.push_back (restored (record));
             history.touched.push_back (n);
         }
+        copy.replaceControlRuns (bound);
     }
 
     CRuns runsBefore, runsAfter;
@@ -225,11 +226,22 @@ private:
     {
         const auto& to = forward ? namesAfter : namesBefore;
         const auto& from = forward ? namesBefore : namesAfter;
-        // A renamed page is shown by its first control; pages added or removed by the controls.
+        // A page renamed, added or removed is shown by its first control (the last page's when it
+        // was the last that went).
         if (to.size() == from.size())
+        {
             for (int p = 0; p < to.size(); ++p)
                 if (to[p] != from[p])
                     history.touched.push_back (controlnumber::firstOfPage (p + 1));
+        }
+        else
+        {
+            int p = 0;
+            while (p < juce::jmin (to.size(), from.size()) && to[p] == from[p])
+                ++p;
+            history.touched.push_back (
+                controlnumber::firstOfPage (juce::jlimit (1, juce::jmax (1, to.size()), p + 1)));
+        }
         copy.pageNames = to;
     }
 

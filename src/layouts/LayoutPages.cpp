@@ -46,22 +46,26 @@ void CLayout::removeControl (CControl* control)
         controls.erase (it);
 }
 
-void CLayout::replaceControlRun (int n, const std::vector<CControl>& records)
+void CLayout::replaceControlRuns (const std::vector<std::pair<int, std::vector<CControl>>>& runs)
 {
-    auto byNumber = [] (const std::unique_ptr<CControl>& c, int id) { return c->ControlID < id; };
-    auto first = std::lower_bound (controls.begin(), controls.end(), n, byNumber);
-    auto last = first;
-    while (last != controls.end() && (*last)->ControlID == n)
-        ++last;
-    const auto at = controls.erase (first, last);
-    std::vector<std::unique_ptr<CControl>> run;
-    run.reserve (records.size());
-    for (const auto& record : records)
+    std::vector<std::unique_ptr<CControl>> merged;
+    merged.reserve (controls.size() + runs.size());
+    auto existing = controls.begin();
+    for (const auto& [n, records] : runs)
     {
-        run.push_back (std::make_unique<CControl> (record));
-        run.back()->ControlID = n;
+        for (; existing != controls.end() && (*existing)->ControlID < n; ++existing)
+            merged.push_back (std::move (*existing));
+        while (existing != controls.end() && (*existing)->ControlID == n)
+            ++existing;
+        for (const auto& record : records)
+        {
+            merged.push_back (std::make_unique<CControl> (record));
+            merged.back()->ControlID = n;
+        }
     }
-    controls.insert (at, std::make_move_iterator (run.begin()), std::make_move_iterator (run.end()));
+    for (; existing != controls.end(); ++existing)
+        merged.push_back (std::move (*existing));
+    controls = std::move (merged);
 }
 
 CControl* CLayout::findControl (int n) const
