@@ -799,8 +799,7 @@ void CMainComponent::editHistoryChanged()
             const bool undo = button == undoButton.get();
             button->setEnabled (text.isNotEmpty());
             button->setTooltip (text.isEmpty() ? juce::String (undo ? "Nothing to undo" : "Nothing to redo")
-                                               : juce::String (undo ? "Undo: " : "Redo: ") + text +
-                                                     (undo ? " (Ctrl+Z)" : " (Ctrl+Shift+Z)"));
+                                               : juce::String (undo ? "Undo: " : "Redo: ") + text);
         }
 }
 
