@@ -4,6 +4,7 @@
 #include "ListBench.h"
 #include "MatchBench.h"
 #include "PacingBench.h"
+#include "UndoBench.h"
 #include "console/CConsole.h"
 #include "editor/CMidiMonitorWindow.h"
 #include "instruments/CInstrumentList.h"
@@ -526,8 +527,8 @@ CTurnFigures benchSurfaceTurns (bool monitorOpen)
 } // namespace
 
 // Names given on the command line pick the sections run ("layouts", "definitions", "turns",
-// "messages"); none runs them all. "profile-layouts" only loads a large layout many times over,
-// for a profiler to watch.
+// "messages", "matching", "pacing", "undo"); none runs them all. "profile-layouts" only loads a large layout
+// many times over, for a profiler to watch.
 int main (int argc, char* argv[])
 {
     const auto runs = [&] (const char* section)
@@ -570,6 +571,8 @@ int main (int argc, char* argv[])
     }
     if (runs ("pacing"))
         benchPacedOutput();
+    if (runs ("undo"))
+        benchUndoHistory (list);
 
     if (! presenter.getCalls().empty())
     {

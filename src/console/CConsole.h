@@ -3,6 +3,7 @@
 #include "CConsoleListener.h"
 #include "CParameterSource.h"
 #include "layouts/CLayout.h"
+#include "layouts/LayoutHistory.h"
 #include "platform/DeviceChoice.h"
 #include "platform/MidiDevices.h"
 #include "surface/TevTranslator.h"
@@ -250,6 +251,22 @@ public:
     // Selects every control of every page: 32 per page, none beyond the last.
     void selectAll();
 
+    // ConsoleHistory.cpp: undo and redo of the working copy. One user action is one step: an
+    // operation above commits its step when it ends; an edit that goes on over many changes
+    // (typing into a field) is noted as pending and committed when it is left, or when another
+    // step begins, undo is asked for or the copy is saved.
+    void commitEdit (const juce::String& undoText, const juce::String& status = {});
+    void notePendingEdit (const juce::String& undoText, const juce::String& status = {});
+    void commitPendingEdit();
+    bool undoEdit();
+    bool redoEdit();
+    bool canUndoEdit() const;
+    bool canRedoEdit() const;
+    // What undo and redo would do, for their tooltips ("paste 4 controls"); empty: nothing.
+    juce::String getUndoText() const;
+    juce::String getRedoText() const;
+    const CLayoutHistory& getEditHistory() const { return editHistory; }
+
     // State read and written by the console file, the editor and the settings.
     int megaIncrement = 10;
     // The windows' zoom in percent, as chosen; 0 follows the desktop's own scale.
@@ -277,6 +294,31 @@ public:
 private:
     // Tests look at what the clipboard holds through tests/support/ConsoleTestSupport.h.
     friend struct CConsoleTestAccess;
+
+    // ConsoleHistory.cpp. The edits of one user action: the outermost scope commits them as one
+    // step when it ends, under the texts the operation gave (no undo text: no step, but the
+    // status is still told, "Nothing to paste").
+    class CEditScope
+    {
+    public:
+        explicit CEditScope (CConsole& consoleToUse);
+        ~CEditScope();
+        void describe (const juce::String& undoText, const juce::String& status);
+
+    private:
+        CConsole& console;
+        juce::String undoText, status;
+        bool outermost;
+    };
+    // The working copy was made anew or saved under another name: its history starts again.
+    void resetEditHistory();
+    void showEditStatus (const juce::String& status);
+    // After an undo or redo: the controls the step touched selected, the first shown.
+    void showHistoryStep();
+    CLayoutHistory editHistory;
+    const CLayout* historyCopy = nullptr;
+    juce::String pendingUndoText, pendingStatus;
+    int editScopeDepth = 0;
 
     // ConsoleModel.cpp
     CConsoleListener* listener;

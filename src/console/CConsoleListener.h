@@ -30,4 +30,8 @@ public:
     virtual void ensureEditedLayout() = 0;
     // The surface's ports came, went or answered: getSurfaceStatus() has changed.
     virtual void surfaceStatusChanged() {}
+    // Edit mode. What undo and redo would do has changed.
+    virtual void editHistoryChanged() {}
+    // A line on what an edit operation did ("Pasted 4 controls at 17–20"), or why it did nothing.
+    virtual void showEditStatus (const juce::String& /*status*/) {}
 };

@@ -22,6 +22,21 @@ std::vector<int> entriesOf (const CControlSet& set)
     return entries;
 }
 
+juce::String controlsText (size_t count)
+{
+    return juce::String ((int) count) + (count == 1 ? " control" : " controls");
+}
+
+// "17", or "17–20" for a run: the numbers an operation's status line names.
+juce::String rangeText (const std::vector<int>& numbers)
+{
+    if (numbers.empty())
+        return {};
+    const auto [low, high] = std::minmax_element (numbers.begin(), numbers.end());
+    return *low == *high ? juce::String (*low)
+                         : juce::String (*low) + juce::String::fromUTF8 ("\xe2\x80\x93") + juce::String (*high);
+}
+
 // Entries known to be distinct, taken in one go: adding them one by one is quadratic.
 void replaceSelection (CControlSet& set, const std::vector<int>& entries)
 {
@@ -103,9 +118,11 @@ void CConsole::assignParameter (CInstrument* instrument, int parameterIndex, int
     if (parameter == nullptr)
         return;
 
+    CEditScope scope (*this);
     auto* control = findOrAddEditControl (n);
     if (control == nullptr)
         return;
+    scope.describe ("assign " + parameter->FunctionName, "Assigned " + parameter->FunctionName + " to " + juce::String (n));
 
     control->instrument = instrument;
     control->parameter = parameter;
@@ -143,6 +160,7 @@ void CConsole::dropTreeItems (juce::TreeView* tree, int firstControl)
     if (source == nullptr)
         return;
 
+    CEditScope scope (*this);
     auto& list = getInstrumentList();
     int n = firstControl;
     auto assignAll = [this, &n] (CInstrument* instrument)
@@ -173,6 +191,10 @@ void CConsole::dropTreeItems (juce::TreeView* tree, int firstControl)
     std::vector<int> assigned;
     for (int i = firstControl; i < n; ++i)
         assigned.push_back (i);
+    const auto count = assigned.size();
+    const auto what = juce::String ((int) count) + (count == 1 ? " parameter" : " parameters");
+    if (count > 0)
+        scope.describe ("assign " + what, "Assigned " + what + " at " + rangeText (assigned));
     replaceSelection (editCopy->selection, assigned);
     selectControl (getKivoForControl (firstControl), false, true, false);
 }
@@ -191,6 +213,7 @@ void CConsole::dropKivos (int target)
 
     const auto mods = juce::ModifierKeys::currentModifiers;
     const bool copyMode = mods.isCommandDown() || mods.isShiftDown();
+    CEditScope scope (*this);
     std::vector<int> landed;
     const auto sources = entriesOf (editCopy->selection);
     for (auto it = sources.rbegin(); it != sources.rend(); ++it)
@@ -223,6 +246,12 @@ void CConsole::dropKivos (int target)
 
     // The scratch set was filled from the last entry to the first.
     std::reverse (landed.begin(), landed.end());
+    const auto moved = controlsText (sources.size());
+    if (landed.empty())
+        scope.describe (copyMode ? juce::String() : "remove " + moved, copyMode ? juce::String() : "Removed " + moved);
+    else
+        scope.describe ((copyMode ? "copy " : "move ") + moved,
+                        (copyMode ? "Copied " : "Moved ") + moved + " to " + rangeText (landed));
     replaceSelection (editCopy->selection, landed);
     // Away from any Kivo there is no Kivo to select, and the selection ends up empty.
     selectControl (getKivoForControl (target), false, true, false);
@@ -269,10 +298,15 @@ void CConsole::editInsertPageAfter (int page, bool go)
     const int a = page == -1 ? getEditPage() + 1 : page;
     if (a < 1 || a > editCopy->getNumPages() + 1)
         return;
+    CEditScope scope (*this);
     const int before = editCopy->getNumPages();
     editCopy->insertPage (a, {});
     if (editCopy->getNumPages() == before)
+    {
+        scope.describe ({}, "No more pages: the layout is as long as a layout can be");
         return; // refused: the layout is as long as a layout can be
+    }
+    scope.describe ("insert page " + juce::String (a), "Inserted page " + juce::String (a));
     showEditPage (a, go);
     markEdited();
 }
@@ -293,6 +327,8 @@ void CConsole::editDeletePage (int page, bool ask)
         return;
     if (ask && ! askYesNo (52, a))
         return;
+    CEditScope scope (*this);
+    scope.describe ("delete page " + juce::String (a), "Deleted page " + juce::String (a));
     releaseKivoControls();
     editCopy->deletePage (a);
     a = juce::jmin (a, editCopy->getNumPages());
@@ -310,6 +346,8 @@ void CConsole::editClearPage (int page, bool ask)
         return;
     if (ask && ! askYesNo (53, a))
         return;
+    CEditScope scope (*this);
+    scope.describe ("clear page " + juce::String (a), "Cleared page " + juce::String (a));
     releaseKivoControls();
     editCopy->clearPage (a);
     if (ask)
@@ -331,6 +369,8 @@ void CConsole::editRenamePage (const juce::String& name)
     if (listener != nullptr)
         listener->showLayoutCaption (editCopy.get(), c);
     markEdited();
+    // Typed letter by letter: one step for the whole name.
+    notePendingEdit ("rename page " + juce::String (c), "Renamed page " + juce::String (c));
 }
 
 // ---- Display groups ----
@@ -427,9 +467,12 @@ void CConsole::pasteClipboard()
 {
     if (! editMode || editCopy == nullptr)
         return;
+    CEditScope scope (*this);
     const int t = editCopy->selectedControl;
-    if (t == 0 || clipboardOrigin == 0)
-        return;
+    if (clipboardOrigin == 0)
+        return scope.describe ({}, "Nothing to paste");
+    if (t == 0)
+        return scope.describe ({}, "Nothing to paste into: select a control first");
 
     std::vector<int> landed;
     for (int i = clipboardSet.getNumSelected(); --i >= 0;)
@@ -453,6 +496,8 @@ void CConsole::pasteClipboard()
     }
 
     std::reverse (landed.begin(), landed.end());
+    scope.describe ("paste " + controlsText (landed.size()),
+                    "Pasted " + controlsText (landed.size()) + " at " + rangeText (landed));
     replaceSelection (editCopy->selection, landed);
     scrollToControl (t);
     selectControl (getKivoForControl (t), false, true, false);
@@ -460,22 +505,33 @@ void CConsole::pasteClipboard()
 
 void CConsole::cutSelection()
 {
+    if (! editMode || editCopy == nullptr)
+        return;
+    CEditScope scope (*this);
+    const auto count = (size_t) editCopy->selection.getNumSelected();
     copySelection();
     deleteSelection();
+    scope.describe (count > 0 ? "cut " + controlsText (count) : juce::String(),
+                    count > 0 ? "Cut " + controlsText (count) : "Nothing to cut");
 }
 
 void CConsole::deleteSelection()
 {
     if (! editMode || editCopy == nullptr)
         return;
+    CEditScope scope (*this);
     const auto entries = entriesOf (editCopy->selection);
+    size_t removed = 0;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (editCopy->findControl (*it) != nullptr)
         {
             removeEditControl (*it);
             markEdited();
             refreshControl (*it);
+            ++removed;
         }
+    scope.describe (removed > 0 ? "delete " + controlsText (removed) : juce::String(),
+                    removed > 0 ? "Deleted " + controlsText (removed) : "Nothing to delete");
     selectControl (nullptr, false, false, false);
 }
 

@@ -79,9 +79,14 @@ bool CConsole::saveEditedLayout (bool saveAs, bool ask)
         }
     }
 
+    // A field's edit in progress is saved as a step of its own.
+    commitPendingEdit();
     auto takeCopy = [this]
     {
         editCopyModified = false;
+        editHistory.markSaved();
+        if (listener != nullptr)
+            listener->editHistoryChanged();
         if (auto* target = getLayout (editedLayoutIndex))
             *target = *editCopy;
     };
@@ -115,11 +120,15 @@ bool CConsole::saveEditedLayout (bool saveAs, bool ask)
     auto path = chosen.getFullPathName();
     if (! path.endsWithIgnoreCase (layoutExtension))
         path += layoutExtension;
+    const bool otherFile = juce::File (path) != juce::File (editCopy->filePath);
     editCopy->LayoutName = chosen.getFileNameWithoutExtension();
     editCopy->filePath = path;
     if (! editCopy->save (juce::File (path)))
         return finish (false);
     takeCopy();
+    // Another file is another document: what led to the old one is not undone in it.
+    if (otherFile)
+        resetEditHistory();
     if (listener != nullptr)
         listener->layoutRenamed (editedLayoutIndex);
     return finish (true);

@@ -223,6 +223,7 @@ bool CConsole::showLayout (int index, int start, bool lower, bool askToSave, boo
                 editCopyModified = false;
                 editedLayoutIndex = editCopy != nullptr ? index : -1;
             }
+            resetEditHistory();
             start = 0;
             updateEditorSelection(); // the editor must let go of the old copy's records
         }

@@ -242,10 +242,12 @@ void CDisplayTabComp::textEditorTextChanged (juce::TextEditor& editor)
     else if (&editor == bankNameEdit)
     {
         changeBankName();
+        console->notePendingEdit ("name the bank", "Named the bank");
     }
     else if (&editor == groupNameEdit)
     {
         changeGroupName();
+        console->notePendingEdit ("name the group", "Named the group");
     }
     else if (&editor == line1Edit || &editor == line2Edit)
     {
@@ -253,6 +255,8 @@ void CDisplayTabComp::textEditorTextChanged (juce::TextEditor& editor)
             return;
         (&editor == line1Edit ? control->Display1 : control->Display2) = editor.getText();
         refresh();
+        const auto n = juce::String (control->ControlID);
+        console->notePendingEdit ("edit the LCD text of " + n, "Edited the LCD text of " + n);
     }
 }
 
@@ -365,20 +369,27 @@ void CDisplayTabComp::buttonClicked (juce::Button* button)
         }
     }
     else if (button == regroupButton)
+    {
         regroup();
+        console->commitEdit ("regroup", "Regrouped the selection");
+    }
     else if (button == bankBarsToggle)
     {
         if (bank == nullptr)
             return;
         bank->bars = button->getToggleState();
         refresh();
+        console->commitEdit ("bars of the bank", bank->bars ? "The bank shows bars" : "The bank shows no bars");
     }
     else if (button == groupBarsToggle || button == groupPicketsToggle)
     {
         if (group == nullptr)
             return;
-        (button == groupBarsToggle ? group->bars : group->pickets) = button->getToggleState();
+        const bool bars = button == groupBarsToggle, on = button->getToggleState();
+        (bars ? group->bars : group->pickets) = on;
         refresh();
+        const juce::String what = bars ? "bars" : "pickets";
+        console->commitEdit (what + " of the group", "The group shows " + (on ? what : "no " + what));
     }
     else if (button == picketsToggle)
     {
@@ -386,6 +397,8 @@ void CDisplayTabComp::buttonClicked (juce::Button* button)
             return;
         control->pickets = button->getToggleState();
         refresh();
+        const auto n = juce::String (control->ControlID);
+        console->commitEdit ("pickets of " + n, (control->pickets ? "Pickets on " : "No pickets on ") + n);
     }
 }
 
@@ -395,4 +408,6 @@ void CDisplayTabComp::comboBoxChanged (juce::ComboBox* box)
         return;
     control->RotaryStyle = box->getSelectedId() - 1;
     refresh();
+    const auto n = juce::String (control->ControlID);
+    console->commitEdit ("ring style of " + n, "Ring style of " + n + ": " + box->getText());
 }

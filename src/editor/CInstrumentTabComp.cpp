@@ -336,7 +336,15 @@ void CInstrumentTabComp::rebuildTree()
 void CInstrumentTabComp::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (&editor == defaultEdit)
+    {
         changeDefaultValue();
+        if (console != nullptr && control != nullptr)
+        {
+            const auto n = juce::String (control->ControlID);
+            console->notePendingEdit ("default value of " + n,
+                                      "Default value of " + n + " set to " + juce::String (control->ToggleResetValue));
+        }
+    }
 }
 
 void CInstrumentTabComp::changeDefaultValue()
@@ -367,7 +375,11 @@ void CInstrumentTabComp::comboBoxChanged (juce::ComboBox* box)
             return;
         control->Channel = box->getSelectedItemIndex();
         if (console != nullptr)
+        {
             console->refreshControl (0);
+            const auto n = juce::String (control->ControlID);
+            console->commitEdit ("channel of " + n, "Channel of " + n + " set to " + box->getText());
+        }
     }
     else if (box == midiInCombo)
     {
@@ -455,4 +467,6 @@ void CInstrumentTabComp::changeDefaultChannel()
             setControl (control);
     }
     console->markEdited();
+    console->commitEdit ("channel of " + changed->getDisplayName(),
+                         "Channel " + juce::String (i + 1) + " carried into the controls of " + changed->getDisplayName());
 }

@@ -18,6 +18,9 @@ const juce::KeyPress newKey ('n', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress openKey ('o', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress saveKey ('s', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress midiMonitorKey ('m', juce::ModifierKeys::commandModifier, 0);
+const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0);
+const juce::KeyPress redoKeys[] = { juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0),
+                                     juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0) };
 
 template <typename T, typename... Args>
 std::unique_ptr<T> createChild (Args&&... args)
@@ -189,13 +192,18 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
         saveButton = createTextButton ("Save", "Save Layout (Ctrl+S)");
         saveAsButton = createTextButton ("Save As" + ellipsis, "Save Layout As");
         removeButton = createTextButton ("Remove", "Remove Layout");
-        for (auto* button :
-             { newButton.get(), openButton.get(), saveButton.get(), saveAsButton.get(), removeButton.get() })
+        undoButton = createTextButton ("Undo", "Nothing to undo");
+        redoButton = createTextButton ("Redo", "Nothing to redo");
+        for (auto* button : { newButton.get(), openButton.get(), saveButton.get(), saveAsButton.get(),
+                              removeButton.get(), undoButton.get(), redoButton.get() })
             if (button != nullptr)
             {
                 button->setSize (60, 20);
                 addHidden (button);
             }
+        for (auto* button : { undoButton.get(), redoButton.get() })
+            if (button != nullptr)
+                button->setEnabled (false);
     }
 
     tabs = createChild<CMainTabbedComp> (console.get());
@@ -209,6 +217,16 @@ CMainComponent::CMainComponent (const juce::File& consoleFileToLoad, CMainHost* 
             selection.bank = bank;
         };
         addAndMakeVisible (*tabs);
+    }
+
+    editStatus = createChild<juce::Label> ("Edit Status", juce::String());
+    if (editStatus != nullptr)
+    {
+        editStatus->setFont (juce::Font (13.0f));
+        editStatus->setColour (juce::Label::textColourId, juce::Colours::black);
+        editStatus->setJustificationType (juce::Justification::centredRight);
+        editStatus->setInterceptsMouseClicks (false, false);
+        addChildComponent (*editStatus);
     }
 
     tooltipWindow = createChild<juce::TooltipWindow> (this, 700);
@@ -245,6 +263,11 @@ CMainComponent::~CMainComponent()
     saveButton.reset();
     saveAsButton.reset();
     removeButton.reset();
+    undoButton.reset();
+    redoButton.reset();
+    statusClearer.stopTimer();
+    editStatusShown = nullptr;
+    editStatus.reset();
     layoutList.reset();
     settingsWindow = nullptr; // owned by whoever runs it
     layoutGroup.reset();
@@ -281,15 +304,21 @@ void CMainComponent::resized()
     const int w = getWidth() - layoutGroup->getX() - 2;
     layoutGroup->setSize (w, 171);
     const int x = w - newButton->getWidth() - 10;
-    newButton->setTopLeftPosition (x, 40);
-    openButton->setTopLeftPosition (x, 61);
-    saveButton->setTopLeftPosition (x, 82);
-    saveAsButton->setTopLeftPosition (x, 103);
-    removeButton->setTopLeftPosition (x, 124);
+    int y = 19;
+    for (auto* button : { newButton.get(), openButton.get(), saveButton.get(), saveAsButton.get(),
+                          removeButton.get(), undoButton.get(), redoButton.get() })
+        if (button != nullptr)
+        {
+            button->setTopLeftPosition (x, y);
+            y += 21;
+        }
     upButton->setTopLeftPosition (openButton->getX() - upButton->getWidth() - 8, 66);
     downButton->setTopLeftPosition (upButton->getX(), 98);
     layoutList->setSize (juce::jmax (0, upButton->getX() - layoutList->getX() - 8), 136);
     tabs->setBounds (getTabsArea());
+    // On the tab bar's free end, just under the Layouts box.
+    if (editStatus != nullptr)
+        editStatus->setBounds (tabs->getX() + 150, tabs->getY() + 2, juce::jmax (0, tabs->getWidth() - 154), 22);
 }
 
 // ---- Modes ----
@@ -313,9 +342,12 @@ void CMainComponent::setEditMode (bool edit)
         sendAllButton->setVisible (! edit);
     for (auto* button : std::initializer_list<juce::Button*> {
              newButton.get(), openButton.get(), saveButton.get(), saveAsButton.get(), removeButton.get(),
-             upButton.get(), downButton.get() })
+             undoButton.get(), redoButton.get(), upButton.get(), downButton.get() })
         if (button != nullptr)
             button->setVisible (edit);
+    if (editStatus != nullptr)
+        editStatus->setVisible (edit);
+    editHistoryChanged();
 
     if (edit)
     {
@@ -749,6 +781,43 @@ void CMainComponent::buttonClicked (juce::Button* button)
         console->saveEditedLayout (true, false);
     else if (button == removeButton.get())
         clickRemove();
+    else if (button == undoButton.get())
+        console->undoEdit();
+    else if (button == redoButton.get())
+        console->redoEdit();
+}
+
+void CMainComponent::editHistoryChanged()
+{
+    if (console == nullptr)
+        return;
+    const std::pair<juce::TextButton*, juce::String> buttons[] = {
+        { undoButton.get(), console->getUndoText() }, { redoButton.get(), console->getRedoText() } };
+    for (const auto& [button, text] : buttons)
+        if (button != nullptr)
+        {
+            const bool undo = button == undoButton.get();
+            button->setEnabled (text.isNotEmpty());
+            button->setTooltip (text.isEmpty() ? juce::String (undo ? "Nothing to undo" : "Nothing to redo")
+                                               : juce::String (undo ? "Undo: " : "Redo: ") + text);
+        }
+}
+
+void CMainComponent::showEditStatus (const juce::String& status)
+{
+    if (editStatus == nullptr)
+        return;
+    editStatus->setText (status, juce::dontSendNotification);
+    editStatus->setTooltip (status);
+    editStatusShown = editStatus.get();
+    statusClearer.startTimer (editStatusMs);
+}
+
+void CMainComponent::CStatusClearer::timerCallback()
+{
+    stopTimer();
+    if (label != nullptr)
+        label->setText ({}, juce::dontSendNotification);
 }
 
 void CMainComponent::clickSettings()
@@ -896,6 +965,22 @@ bool CMainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
     {
         showMidiMonitor();
         return true;
+    }
+    // In a text field its own undo serves; elsewhere in edit mode, the working copy's.
+    const bool inTextField = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+    if (editMode && ! inTextField)
+    {
+        if (key == undoKey)
+        {
+            console->undoEdit();
+            return true;
+        }
+        for (const auto& redoKey : redoKeys)
+            if (key == redoKey)
+            {
+                console->redoEdit();
+                return true;
+            }
     }
     // A press the console itself had focus for has already been offered to it.
     if (console->hasKeyboardFocus (true))

@@ -60,7 +60,14 @@ public:
     void layoutRenamed (int index) override;
     void switchEditMode (bool edit) override { setEditMode (edit); }
     void surfaceStatusChanged() override;
+    void editHistoryChanged() override;
+    void showEditStatus (const juce::String& status) override;
     juce::Label* getSurfaceStatusLabel() const { return surfaceStatus.get(); }
+    juce::Label* getEditStatusLabel() const { return editStatus.get(); }
+    juce::Button* getUndoButton() const { return undoButton.get(); }
+    juce::Button* getRedoButton() const { return redoButton.get(); }
+    // How long a status line stays.
+    static constexpr int editStatusMs = 4000;
     juce::Button* getSendAllButton() const { return sendAllButton.get(); }
 
     // The settings window is registered here while it runs, so that closing waits for it.
@@ -140,6 +147,20 @@ private:
     std::unique_ptr<juce::ListBox> layoutList;
     std::unique_ptr<juce::ArrowButton> upButton, downButton;
     std::unique_ptr<juce::TextButton> newButton, openButton, saveButton, saveAsButton, removeButton;
+    std::unique_ptr<juce::TextButton> undoButton, redoButton;
+    // The line on what the last edit did, cleared by its timer.
+    class CStatusClearer : public juce::Timer
+    {
+    public:
+        explicit CStatusClearer (juce::Label*& labelToClear) : label (labelToClear) {}
+        void timerCallback() override;
+
+    private:
+        juce::Label*& label;
+    };
+    std::unique_ptr<juce::Label> editStatus;
+    juce::Label* editStatusShown = nullptr;
+    CStatusClearer statusClearer { editStatusShown };
     std::unique_ptr<CMainTabbedComp> tabs;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<CMidiMonitorWindow> midiMonitorWindow;

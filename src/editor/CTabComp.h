@@ -18,6 +18,9 @@ public:
     ~CTabComp() override { deleteOwnedChildren(); }
 
     void actionListenerCallback (const juce::String&) override {}
+    // Leaving a field ends its edit: what was typed there is one undo step.
+    void textEditorFocusLost (juce::TextEditor&) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
 
 protected:
     // Creates a child through the allocation check (error 2 when it fails) and keeps it until

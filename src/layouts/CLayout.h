@@ -38,6 +38,9 @@ public:
     // The bound control of that instrument parameter nearest to control n, by page, group and row.
     CControl* findNearestControl (int n, const CInstrument* instrument, const CParam* parameter) const;
     const std::vector<std::unique_ptr<CControl>>& getControls() const { return controls; }
+    // The records of each number given, in their order, replaced by the records given with it
+    // (none: the number is free); the numbers ascending. One pass over the controls however many.
+    void replaceControlRuns (const std::vector<std::pair<int, std::vector<CControl>>>& runs);
 
     // Pages: number p is 1-based; an empty name gives the default "Page p".
     int getNumPages() const { return pageNames.size(); }
@@ -53,6 +56,7 @@ public:
     CDisplayGroup* findBank (int n) const;
     CDisplayGroup* findGroup (int n) const;
     const std::vector<std::unique_ptr<CDisplayGroup>>& getGroups() const { return groups; }
+    void replaceGroups (const std::vector<CDisplayGroup>& replacement);
 
     juce::String LayoutID;
     juce::String LayoutName;

@@ -46,6 +46,28 @@ void CLayout::removeControl (CControl* control)
         controls.erase (it);
 }
 
+void CLayout::replaceControlRuns (const std::vector<std::pair<int, std::vector<CControl>>>& runs)
+{
+    std::vector<std::unique_ptr<CControl>> merged;
+    merged.reserve (controls.size() + runs.size());
+    auto existing = controls.begin();
+    for (const auto& [n, records] : runs)
+    {
+        for (; existing != controls.end() && (*existing)->ControlID < n; ++existing)
+            merged.push_back (std::move (*existing));
+        while (existing != controls.end() && (*existing)->ControlID == n)
+            ++existing;
+        for (const auto& record : records)
+        {
+            merged.push_back (std::make_unique<CControl> (record));
+            merged.back()->ControlID = n;
+        }
+    }
+    for (; existing != controls.end(); ++existing)
+        merged.push_back (std::move (*existing));
+    controls = std::move (merged);
+}
+
 CControl* CLayout::findControl (int n) const
 {
     const auto it =
@@ -202,6 +224,13 @@ CDisplayGroup* CLayout::addGroup (int start, int length)
     if (group != nullptr)
         groups.emplace_back (group);
     return group;
+}
+
+void CLayout::replaceGroups (const std::vector<CDisplayGroup>& replacement)
+{
+    groups.clear();
+    for (const auto& group : replacement)
+        groups.push_back (std::make_unique<CDisplayGroup> (group));
 }
 
 void CLayout::removeGroup (CDisplayGroup* group)

@@ -144,8 +144,10 @@ TEST (MainComponent, EditAreaFollowsTheWidth)
     auto& group = h.child ("LayoutGroup");
     const int w = main.getWidth() - group.getX() - 2;
     EXPECT_EQ (group.getBounds(), juce::Rectangle<int> (main.getRunWidth(), 1, w, 171));
-    EXPECT_EQ (h.child ("New").getBounds(), juce::Rectangle<int> (w - 70, 40, 60, 20));
-    EXPECT_EQ (h.child ("Remove").getBounds(), juce::Rectangle<int> (w - 70, 124, 60, 20));
+    EXPECT_EQ (h.child ("New").getBounds(), juce::Rectangle<int> (w - 70, 19, 60, 20));
+    EXPECT_EQ (h.child ("Remove").getBounds(), juce::Rectangle<int> (w - 70, 103, 60, 20));
+    EXPECT_EQ (h.child ("Undo").getBounds(), juce::Rectangle<int> (w - 70, 124, 60, 20));
+    EXPECT_EQ (h.child ("Redo").getBounds(), juce::Rectangle<int> (w - 70, 145, 60, 20));
     EXPECT_EQ (h.child ("Layout Up").getBounds(), juce::Rectangle<int> (w - 98, 66, 20, 20));
     EXPECT_EQ (h.child ("Layout Down").getBounds(), juce::Rectangle<int> (w - 98, 98, 20, 20));
     EXPECT_EQ (h.list().getBounds(), juce::Rectangle<int> (11, 24, w - 98 - 11 - 8, 136));
@@ -582,4 +584,47 @@ TEST (MainComponent, SendAllIsThereInRunModeAndSendsTheShownValues)
     main.setEditMode (false);
     EXPECT_TRUE (button.isVisible());
     synth.chooseMidiOutput ({}); // the port goes before the devices it was opened on
+}
+
+TEST (MainComponent, UndoAndRedoButtonsAndKeysFollowTheHistory)
+{
+    CMainHarness h;
+    auto& main = h.makeWith (1);
+    main.setEditMode (true);
+    auto& undo = h.child<juce::Button> ("Undo");
+    auto& redo = h.child<juce::Button> ("Redo");
+    EXPECT_FALSE (undo.isEnabled());
+    EXPECT_EQ (undo.getTooltip(), "Nothing to undo");
+
+    auto& console = h.console();
+    console.selectControl (console.getKivoForControl (1), true, false, false);
+    console.deleteSelection();
+    EXPECT_TRUE (undo.isEnabled());
+    EXPECT_EQ (undo.getTooltip(), "Undo: delete 1 control");
+    EXPECT_EQ (main.getEditStatusLabel()->getText(), "Deleted 1 control");
+    EXPECT_TRUE (h.child<juce::Button> ("Save").isEnabled());
+
+    // Ctrl+Z anywhere but in a text field: back to the layout as opened, nothing left to save.
+    const juce::KeyPress ctrlZ ('z', juce::ModifierKeys::commandModifier, 0);
+    ASSERT_TRUE (main.keyPressed (ctrlZ, &main));
+    EXPECT_NE (console.editCopy->findControl (1), nullptr);
+    EXPECT_FALSE (h.child<juce::Button> ("Save").isEnabled());
+    EXPECT_FALSE (undo.isEnabled());
+    EXPECT_EQ (redo.getTooltip(), "Redo: delete 1 control");
+    EXPECT_EQ (main.getEditStatusLabel()->getText(), "Undone: delete 1 control");
+
+    for (const auto& key :
+         { juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0),
+           juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0) })
+    {
+        h.click ("Undo");
+        EXPECT_NE (console.editCopy->findControl (1), nullptr);
+        ASSERT_TRUE (main.keyPressed (key, &main)) << key.getTextDescription();
+        EXPECT_EQ (console.editCopy->findControl (1), nullptr) << key.getTextDescription();
+        EXPECT_TRUE (h.child<juce::Button> ("Save").isEnabled());
+    }
+
+    // In run mode the keys are not the editor's.
+    main.setEditMode (false);
+    EXPECT_FALSE (undo.isVisible());
 }

@@ -38,6 +38,7 @@ struct CRecordingListener : public CConsoleListener
     {
         flags = { canGroup, controlSelected };
     }
+    void showEditStatus (const juce::String& status) override { statuses.add (status); }
     // What a main component does: edit the first layout, when there is one.
     void ensureEditedLayout() override
     {
@@ -45,6 +46,8 @@ struct CRecordingListener : public CConsoleListener
         if (console != nullptr)
             console->showLayout (0, 0, false, true, false);
     }
+
+    juce::StringArray statuses;
 
     struct Selected
     {
