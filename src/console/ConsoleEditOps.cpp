@@ -33,8 +33,9 @@ juce::String rangeText (const std::vector<int>& numbers)
     if (numbers.empty())
         return {};
     const auto [low, high] = std::minmax_element (numbers.begin(), numbers.end());
-    return *low == *high ? juce::String (*low)
-                         : juce::String (*low) + juce::String::fromUTF8 ("\xe2\x80\x93") + juce::String (*high);
+    return *low == *high
+               ? juce::String (*low)
+               : juce::String (*low) + juce::String::fromUTF8 ("\xe2\x80\x93") + juce::String (*high);
 }
 
 // Entries known to be distinct, taken in one go: adding them one by one is quadratic.
@@ -122,7 +123,8 @@ void CConsole::assignParameter (CInstrument* instrument, int parameterIndex, int
     auto* control = findOrAddEditControl (n);
     if (control == nullptr)
         return;
-    scope.describe ("assign " + parameter->FunctionName, "Assigned " + parameter->FunctionName + " to " + juce::String (n));
+    scope.describe ("assign " + parameter->FunctionName,
+                    "Assigned " + parameter->FunctionName + " to " + juce::String (n));
 
     control->instrument = instrument;
     control->parameter = parameter;
@@ -248,7 +250,8 @@ void CConsole::dropKivos (int target)
     std::reverse (landed.begin(), landed.end());
     const auto moved = controlsText (sources.size());
     if (landed.empty())
-        scope.describe (copyMode ? juce::String() : "remove " + moved, copyMode ? juce::String() : "Removed " + moved);
+        scope.describe (copyMode ? juce::String() : "remove " + moved,
+                        copyMode ? juce::String() : "Removed " + moved);
     else
         scope.describe ((copyMode ? "copy " : "move ") + moved,
                         (copyMode ? "Copied " : "Moved ") + moved + " to " + rangeText (landed));

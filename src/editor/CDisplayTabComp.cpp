@@ -379,7 +379,8 @@ void CDisplayTabComp::buttonClicked (juce::Button* button)
             return;
         bank->bars = button->getToggleState();
         refresh();
-        console->commitEdit ("bars of the bank", bank->bars ? "The bank shows bars" : "The bank shows no bars");
+        console->commitEdit ("bars of the bank",
+                             bank->bars ? "The bank shows bars" : "The bank shows no bars");
     }
     else if (button == groupBarsToggle || button == groupPicketsToggle)
     {

@@ -341,8 +341,8 @@ void CInstrumentTabComp::textEditorTextChanged (juce::TextEditor& editor)
         if (console != nullptr && control != nullptr)
         {
             const auto n = juce::String (control->ControlID);
-            console->notePendingEdit ("default value of " + n,
-                                      "Default value of " + n + " set to " + juce::String (control->ToggleResetValue));
+            console->notePendingEdit ("default value of " + n, "Default value of " + n + " set to " +
+                                                                   juce::String (control->ToggleResetValue));
         }
     }
 }
@@ -467,6 +467,7 @@ void CInstrumentTabComp::changeDefaultChannel()
             setControl (control);
     }
     console->markEdited();
-    console->commitEdit ("channel of " + changed->getDisplayName(),
-                         "Channel " + juce::String (i + 1) + " carried into the controls of " + changed->getDisplayName());
+    console->commitEdit ("channel of " + changed->getDisplayName(), "Channel " + juce::String (i + 1) +
+                                                                        " carried into the controls of " +
+                                                                        changed->getDisplayName());
 }

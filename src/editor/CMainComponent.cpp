@@ -19,8 +19,10 @@ const juce::KeyPress openKey ('o', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress saveKey ('s', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress midiMonitorKey ('m', juce::ModifierKeys::commandModifier, 0);
 const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0);
-const juce::KeyPress redoKeys[] = { juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0),
-                                     juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0) };
+const juce::KeyPress redoKeys[] = {
+    juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0),
+    juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0)
+};
 
 template <typename T, typename... Args>
 std::unique_ptr<T> createChild (Args&&... args)
@@ -318,7 +320,8 @@ void CMainComponent::resized()
     tabs->setBounds (getTabsArea());
     // On the tab bar's free end, just under the Layouts box.
     if (editStatus != nullptr)
-        editStatus->setBounds (tabs->getX() + 150, tabs->getY() + 2, juce::jmax (0, tabs->getWidth() - 154), 22);
+        editStatus->setBounds (tabs->getX() + 150, tabs->getY() + 2, juce::jmax (0, tabs->getWidth() - 154),
+                               22);
 }
 
 // ---- Modes ----
@@ -792,7 +795,8 @@ void CMainComponent::editHistoryChanged()
     if (console == nullptr)
         return;
     const std::pair<juce::TextButton*, juce::String> buttons[] = {
-        { undoButton.get(), console->getUndoText() }, { redoButton.get(), console->getRedoText() } };
+        { undoButton.get(), console->getUndoText() }, { redoButton.get(), console->getRedoText() }
+    };
     for (const auto& [button, text] : buttons)
         if (button != nullptr)
         {
@@ -967,7 +971,8 @@ bool CMainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
         return true;
     }
     // In a text field its own undo serves; elsewhere in edit mode, the working copy's.
-    const bool inTextField = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+    const bool inTextField =
+        dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
     if (editMode && ! inTextField)
     {
         if (key == undoKey)
