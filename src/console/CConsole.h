@@ -313,7 +313,9 @@ private:
     // The working copy was made anew or saved under another name: its history starts again.
     void resetEditHistory();
     void showEditStatus (const juce::String& status);
-    // After an undo or redo: the controls the step touched selected, the first shown.
+    // Undo (false) or redo (true) one step; then the controls it touched are selected, the first
+    // shown (showHistoryStep).
+    bool stepEdit (bool forward);
     void showHistoryStep();
     CLayoutHistory editHistory;
     const CLayout* historyCopy = nullptr;

@@ -112,29 +112,29 @@ juce::String CConsole::getRedoText() const
 
 bool CConsole::undoEdit()
 {
-    if (! editMode || editCopy == nullptr || historyCopy != editCopy.get())
-        return false;
-    commitPendingEdit();
-    const auto undoText = editHistory.getUndoDescription();
-    // No Kivo may hold a record the step replaces.
-    releaseKivoControls();
-    const bool undone = editHistory.undo (*editCopy);
-    showHistoryStep();
-    showEditStatus (undone ? "Undone: " + undoText : "Nothing to undo");
-    return undone;
+    return stepEdit (false);
 }
 
 bool CConsole::redoEdit()
 {
+    return stepEdit (true);
+}
+
+bool CConsole::stepEdit (bool forward)
+{
     if (! editMode || editCopy == nullptr || historyCopy != editCopy.get())
         return false;
     commitPendingEdit();
-    const auto redoText = editHistory.getRedoDescription();
+    const auto text = forward ? editHistory.getRedoDescription() : editHistory.getUndoDescription();
+    // No Kivo may hold a record the step replaces.
     releaseKivoControls();
-    const bool redone = editHistory.redo (*editCopy);
+    const bool done = forward ? editHistory.redo (*editCopy) : editHistory.undo (*editCopy);
     showHistoryStep();
-    showEditStatus (redone ? "Redone: " + redoText : "Nothing to redo");
-    return redone;
+    if (done)
+        showEditStatus ((forward ? "Redone: " : "Undone: ") + text);
+    else
+        showEditStatus (forward ? "Nothing to redo" : "Nothing to undo");
+    return done;
 }
 
 void CConsole::showHistoryStep()

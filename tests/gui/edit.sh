@@ -7,31 +7,10 @@ layout=$2
 tool=$3
 new_home
 
-mkdir -p "$HOME/.config/Tev Varnok" "$HOME/work"
-edited="$HOME/work/edit.tevl"
-cp "$layout" "$edited"
-cat > "$HOME/.config/Tev Varnok/main_console.tevc" <<XML
-<Console><LayoutList><Layout><LayoutPath>$edited</LayoutPath><LayoutOrder>0</LayoutOrder></Layout></LayoutList></Console>
-XML
+edit_copy_of "$layout"
 
 start_xvfb 1280x1024
-"$program" &
-pid=$!
-win=$(wait_for_window '^Tev Varnok' 30) || fail "no main window"
-sleep 1
-read -r wx wy < <(xdotool getwindowgeometry "$win" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
-at() { xdotool mousemove $(( wx + $1 )) $(( wy + $2 )); } # window-relative
-
-# Window-relative places: the panel sits 5,31 into the window; a Kivo is 40 pixels across.
-columns=(28 76 123 171 219 266 314 362)
-rows=(178 300 423 545)
-kivo() { # control number in the first window -> "x y"
-    local i=$(( $1 - 1 ))
-    echo "$(( 5 + columns[i % 8] + 20 )) $(( 31 + rows[i / 8] + 20 ))"
-}
-click_kivo() { at $(kivo "$1"); xdotool click 1; sleep 0.3; }
-key() { xdotool key "$@"; sleep 0.3; }
-controls_in() { grep -o '<ControlID>[0-9]*</ControlID>' "$1" | tr -dc '0-9\n' | sort -n | tr '\n' ' '; }
+start_main_window "$program"
 
 # "Edit »": the layout's working copy is on the panel.
 at 389 46

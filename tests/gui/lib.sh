@@ -93,3 +93,26 @@ start_main_window() {
     read -r wx wy < <(xdotool getwindowgeometry "$win" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
 }
 at() { xdotool mousemove $(( wx + $1 )) $(( wy + $2 )); }
+
+# edit_copy_of LAYOUT: a copy of the layout in ~/work/edit.tevl (set as $edited), which the console
+# file opens at the next start.
+edit_copy_of() {
+    mkdir -p "$HOME/.config/Tev Varnok" "$HOME/work"
+    edited="$HOME/work/edit.tevl"
+    cp "$1" "$edited"
+    cat > "$HOME/.config/Tev Varnok/main_console.tevc" <<XML
+<Console><LayoutList><Layout><LayoutPath>$edited</LayoutPath><LayoutOrder>0</LayoutOrder></Layout></LayoutList></Console>
+XML
+}
+
+# Window-relative places: the panel sits 5,31 into the window; a Kivo is 40 pixels across.
+kivo_columns=(28 76 123 171 219 266 314 362)
+kivo_rows=(178 300 423 545)
+kivo() { # control number in the first window -> "x y"
+    local i=$(( $1 - 1 ))
+    echo "$(( 5 + kivo_columns[i % 8] + 20 )) $(( 31 + kivo_rows[i / 8] + 20 ))"
+}
+click_kivo() { at $(kivo "$1"); xdotool click 1; sleep 0.3; }
+key() { xdotool key "$@"; sleep 0.4; }
+# The control numbers a layout file holds, ascending, each followed by a space.
+controls_in() { grep -o '<ControlID>[0-9]*</ControlID>' "$1" | tr -dc '0-9\n' | sort -n | tr '\n' ' '; }
