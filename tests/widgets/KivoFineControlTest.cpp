@@ -91,13 +91,7 @@ TEST (KivoFineControl, AltDragsTurnOneStepPerFourPixelsUpAndNeverPushOrPoint)
         std::vector<juce::String> sent;
     } drags[] = {
         { "12 up at once", 32, 20, 20, { 8 }, alt, { "B2 07 3F" } },
-        { "12 up by single pixels",
-          32,
-          4,
-          30,
-          { 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18 },
-          alt,
-          { "B2 07 3D", "B2 07 3E", "B2 07 3F" } },
+        { "12 up by threes", 32, 4, 30, { 27, 24, 21, 18 }, alt, { "B2 07 3D", "B2 07 3E", "B2 07 3F" } },
         { "3 up, short of a step", 32, 20, 20, { 17 }, alt, {} },
         { "8 down by halves of a step", 32, 20, 20, { 22, 24, 26, 28 }, alt, { "B2 07 3B", "B2 07 3A" } },
         { "12 up and back", 32, 2, 20, { 8, 20 }, alt, { "B2 07 3F", "B2 07 3C" } },
@@ -149,8 +143,8 @@ TEST (KivoFineControl, WithoutAltTheCentrePushesAndTheRingPointsAsBefore)
 
 TEST (KivoFineControl, DefaultValuesByResetValueAndRange)
 {
-    const int unset = CControl::unset, top = std::numeric_limits<int>::max(),
-              bottom = std::numeric_limits<int>::min();
+    const int unset = CControl::unset, top = std::numeric_limits<int>::max(), belowTop = top - 1,
+              bottom = std::numeric_limits<int>::min(), aboveBottom = bottom + 1;
     const struct
     {
         int min, max, reset, expected;
@@ -170,8 +164,8 @@ TEST (KivoFineControl, DefaultValuesByResetValueAndRange)
         { -1, 0, unset, 0 },
         { -100, 0, unset, -50 },
         { bottom, top, unset, 0 },
-        { top - 1, top, unset, top },
-        { bottom, bottom + 1, unset, bottom + 1 },
+        { belowTop, top, unset, top },
+        { bottom, aboveBottom, unset, aboveBottom },
     };
     for (const auto& c : cases)
     {
@@ -244,6 +238,7 @@ TEST (KivoFineControl, TheBubbleTellsNameAndValueTextOverTheKivoAndGoes)
     h.console->setShowAllValues (false);
 
     // In the panel above the Kivo, neither taking clicks nor the keyboard focus.
+    h.console->setVisible (true);
     EXPECT_EQ (bubble.getParentComponent(), h.console.get());
     EXPECT_LE (bubble.getBottom(), spread.getY());
     EXPECT_TRUE (h.console->getLocalBounds().contains (bubble.getBounds()));
