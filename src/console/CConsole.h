@@ -169,6 +169,10 @@ public:
     void pressSwitch (int id, bool down) override;
     void turnKivo (int id, int delta, bool shift) override;
     void setKivoFromRing (int id, int position) override;
+    // ConsoleFineControl.cpp: an on-screen Kivo set to its default as a turn sets a value, and
+    // the name and value text its bubble shows.
+    void resetKivo (int id) override;
+    CKivoReading describeKivo (int id) const override;
     void refreshKivo (int id, bool valueLine, bool nameLine) override;
     juce::Component& getHostComponent() override { return *this; }
 

@@ -1,6 +1,7 @@
 // The texts of the LCD lines: names and groups above each row of Kivos, values or second names
 // below, a layout caption on request.
 #include "CConsole.h"
+#include "KivoArithmetic.h"
 #include "WindowRule.h"
 
 namespace
@@ -20,17 +21,6 @@ void centre (juce::String& line, const juce::String& text, int x0, int width)
 void put (juce::String& line, const juce::String& text, int x)
 {
     line = line.substring (0, x) + text + line.substring (x + text.length());
-}
-
-juce::String valueText (const CControl& control)
-{
-    if (const auto* table = control.instrument->getValueText (control.parameter->valueTextIndex))
-    {
-        const auto text = table->getText (control.Value);
-        if (text.isNotEmpty())
-            return text;
-    }
-    return juce::String (control.Value);
 }
 
 bool isAssigned (const CKivo* kivo)
@@ -58,7 +48,9 @@ juce::String CConsole::composeLcdLine (int lcd, int line) const
             if (! isAssigned (kivo))
                 continue;
             const auto& control = *kivo->control;
-            centre (text, ! editMode && isKivoShowingValue (kivo) ? valueText (control) : control.Display2,
+            centre (text,
+                    ! editMode && isKivoShowingValue (kivo) ? kivoarithmetic::valueText (control)
+                                                            : control.Display2,
                     cellStart[c], cellWidth[c]);
 
             const auto* group = layout != nullptr ? layout->findGroup (control.ControlID) : nullptr;

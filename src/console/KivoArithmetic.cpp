@@ -44,4 +44,25 @@ int pushedValue (const CControl& control, int ringValue)
         return ringValue != 0 ? control.ValueRangeMin : control.ValueRangeMax;
     return clamped (control, control.ToggleResetValue);
 }
+
+int defaultValue (const CControl& control)
+{
+    if (control.ToggleResetValue != CControl::unset)
+        return clamped (control, control.ToggleResetValue);
+    // Halved rounding down, also below zero: -5 to -3 is -4, where a plain division would give -3.
+    const auto sum = (juce::int64) control.ValueRangeMin + control.ValueRangeMax + 1;
+    return clamped (control, sum >= 0 ? sum / 2 : -((1 - sum) / 2));
+}
+
+juce::String valueText (const CControl& control)
+{
+    if (control.instrument != nullptr && control.parameter != nullptr)
+        if (const auto* table = control.instrument->getValueText (control.parameter->valueTextIndex))
+        {
+            const auto text = table->getText (control.Value);
+            if (text.isNotEmpty())
+                return text;
+        }
+    return juce::String (control.Value);
+}
 } // namespace kivoarithmetic

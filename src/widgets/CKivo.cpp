@@ -89,6 +89,8 @@ CKivo::CKivo (const juce::String& name, int kivoId, int x, int y) : CSwitch (nam
 
 void CKivo::setControl (CControl* newControl, bool redraw)
 {
+    if (newControl != control)
+        hideValue();
     control = newControl;
     if (control != nullptr)
         mode = control->ToggleStyle;
@@ -182,6 +184,16 @@ void CKivo::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    fineDrag = e.mods.isAltDown();
+    if (fineDrag)
+    {
+        fineStartY = e.position.y;
+        fineStepsSent = 0;
+        centrePressed = false;
+        juce::ImageButton::mouseDown (e);
+        return;
+    }
+
     centrePressed = isOnCentre (e.position.x, e.position.y);
     if (centrePressed)
     {
@@ -200,7 +212,23 @@ void CKivo::mouseDrag (const juce::MouseEvent& e)
         return;
     }
     juce::ImageButton::mouseDrag (e);
-    pointRing (e.position);
+    if (! fineDrag)
+    {
+        pointRing (e.position);
+        return;
+    }
+
+    // Counted from the press, so that movements too small for a step add up; up is more.
+    const int steps = (int) ((fineStartY - e.position.y) / (float) pixelsPerStep);
+    if (steps == fineStepsSent)
+        return;
+    const int delta = steps - fineStepsSent;
+    fineStepsSent = steps;
+    if (auto* host = getHost())
+    {
+        host->turnKivo (id, delta, e.mods.isShiftDown());
+        showValue();
+    }
 }
 
 void CKivo::mouseUp (const juce::MouseEvent& e)
@@ -210,6 +238,13 @@ void CKivo::mouseUp (const juce::MouseEvent& e)
         getHost()->getHostComponent().mouseUp (e.getEventRelativeTo (&getHost()->getHostComponent()));
         return;
     }
+    if (fineDrag)
+    {
+        fineDrag = false;
+        juce::ImageButton::mouseUp (e);
+        hideValue();
+        return;
+    }
     if (centrePressed)
     {
         centrePressed = false;
@@ -217,6 +252,15 @@ void CKivo::mouseUp (const juce::MouseEvent& e)
         return;
     }
     juce::ImageButton::mouseUp (e);
+}
+
+void CKivo::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    auto* host = getHost();
+    if (host == nullptr || host->isEditMode() || ! e.mods.isAltDown())
+        return;
+    host->resetKivo (id);
+    showValue();
 }
 
 void CKivo::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -231,7 +275,32 @@ void CKivo::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDet
     }
     // A movement too small for a whole step sends nothing: a turn by 0 would resend the value.
     if (const int steps = wheelSteps.feed (wheel.deltaY, wheel.isSmooth, e.eventTime.toMilliseconds()))
+    {
         host->turnKivo (id, steps, e.mods.isShiftDown());
+        showValue();
+    }
+}
+
+void CKivo::showValue()
+{
+    const auto* host = getHost();
+    if (host == nullptr)
+        return;
+    const auto reading = host->describeKivo (id);
+    if (reading.isEmpty())
+    {
+        hideValue();
+        return;
+    }
+    if (valueBubble == nullptr)
+        valueBubble = std::make_unique<CValueBubble>();
+    valueBubble->showOver (*this, reading.name, reading.value);
+}
+
+void CKivo::hideValue()
+{
+    if (valueBubble != nullptr)
+        valueBubble->hide();
 }
 
 void CKivo::pointRing (juce::Point<float> point)
