@@ -138,7 +138,7 @@ void CConsole::assignParameter (CInstrument* instrument, int parameterIndex, int
     control->ValueRangeMin = low;
     control->ValueRangeMax = high;
     control->Value = low;
-    control->ToggleResetValue = (int) (((juce::int64) high + low + 1) / 2);
+    control->ToggleResetValue = rangeMiddle (low, high);
     control->Channel = instrument->defaultChannel;
     const auto range = (juce::int64) high - low;
     if (range == 1 || range == 0)

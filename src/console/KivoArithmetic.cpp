@@ -49,9 +49,7 @@ int defaultValue (const CControl& control)
 {
     if (control.ToggleResetValue != CControl::unset)
         return clamped (control, control.ToggleResetValue);
-    // Halved rounding down, also below zero: -5 to -3 is -4, where a plain division would give -3.
-    const auto sum = (juce::int64) control.ValueRangeMin + control.ValueRangeMax + 1;
-    return clamped (control, sum >= 0 ? sum / 2 : -((1 - sum) / 2));
+    return clamped (control, rangeMiddle (control.ValueRangeMin, control.ValueRangeMax));
 }
 
 juce::String valueText (const CControl& control)

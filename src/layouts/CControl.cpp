@@ -74,9 +74,7 @@ bool CControl::bind (CBoundNames* names)
     if (ValueRangeMax == unset)
         ValueRangeMax = parameter->ValueRangeMax;
     if (ToggleResetValue == unset)
-        // Summed in 64 bits: the extremes of two 32-bit ends do not fit 32.
-        ToggleResetValue =
-            (int) (((juce::int64) parameter->ValueRangeMax + parameter->ValueRangeMin + 1) / 2);
+        ToggleResetValue = rangeMiddle (parameter->ValueRangeMin, parameter->ValueRangeMax);
 
     if (ValueRangeMin == ValueRangeMax || parameter->momentary)
         ToggleStyle = 2;

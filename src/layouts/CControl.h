@@ -41,6 +41,15 @@ inline int columnOf (int n)
 } // namespace controlnumber
 
 // One instrument parameter placed on a numbered control, with its display and value settings.
+// The middle of a range, the upper of two middles, halved rounding down also below zero: -5 to -3
+// gives -4 and -2 to -2 gives -2, where a plain division of the sum would give -3 and -1 (outside
+// the range). Summed in 64 bits: two 32-bit ends do not fit 32.
+inline int rangeMiddle (int low, int high)
+{
+    const auto sum = (juce::int64) low + high + 1;
+    return (int) (sum >= 0 ? sum / 2 : -((1 - sum) / 2));
+}
+
 class CControl
 {
 public:

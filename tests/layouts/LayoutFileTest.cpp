@@ -102,6 +102,32 @@ TEST (LayoutLoad, FileLevelFailures)
     EXPECT_TRUE (harness.alerts().isEmpty());
 }
 
+TEST (ControlRange, TheMiddleIsTheUpperOfTwoAndRoundsDownBelowZero)
+{
+    constexpr int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    const struct
+    {
+        int low, high, middle;
+    } cases[] = {
+        { 0, 127, 64 },
+        { -64, 63, 0 },
+        { -1, 0, 0 },
+        { 5, 5, 5 },
+        { -5, -3, -4 },
+        { -2, -2, -2 },
+        { -6, -3, -4 },
+        { lowest, highest, 0 },
+        { lowest, lowest, lowest },
+        { highest, highest, highest },
+    };
+    for (const auto& c : cases)
+    {
+        const int middle = rangeMiddle (c.low, c.high);
+        EXPECT_EQ (middle, c.middle) << c.low << ".." << c.high;
+        EXPECT_TRUE (middle >= c.low && middle <= c.high) << c.low << ".." << c.high;
+    }
+}
+
 TEST (LayoutLoad, BindingTakesRangeStyleAndResetFromTheDefinition)
 {
     CLayoutHarness harness;
