@@ -139,7 +139,7 @@ void printfLike (FuzzedDataProvider& provider)
     {
         std::fprintf (stderr, "format \"%s\": printf \"%s\", formatter \"%s\"\n", format.c_str(),
                       expected.c_str(), text.toRawUTF8());
-        TEV_FUZZ_CHECK (! "differs from printf");
+        TEV_FUZZ_FAIL ("differs from printf");
     }
 }
 } // namespace

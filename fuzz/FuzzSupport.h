@@ -7,6 +7,8 @@
 #include "platform/ModalPresenter.h"
 #include "report/Alerts.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -64,13 +66,23 @@ struct CFuzzEnvironment
     ScopedQuitter quitterOverride { quitter };
 };
 
+// libFuzzer's entry points, which each target defines (the second where it needs it).
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+
 // A broken promise of the code under test: libFuzzer records the input that led here.
+[[noreturn]] inline void fuzzFailure (const char* what, const char* file, int line)
+{
+    std::fprintf (stderr, "fuzz check failed: %s (%s:%d)\n", what, file, line);
+    std::abort();
+}
+
 #define TEV_FUZZ_CHECK(condition)                                                                            \
     do                                                                                                       \
     {                                                                                                        \
         if (! (condition))                                                                                   \
-        {                                                                                                    \
-            std::fprintf (stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);        \
-            std::abort();                                                                                    \
-        }                                                                                                    \
+            fuzzFailure (#condition, __FILE__, __LINE__);                                                    \
     } while (false)
+
+// A place the code under test must never reach.
+#define TEV_FUZZ_FAIL(what) fuzzFailure (what, __FILE__, __LINE__)

@@ -35,7 +35,7 @@ void checkEvent (const SurfaceEvent& event, bool decoded)
                 TEV_FUZZ_CHECK (event.payload[i] == 0);
             break;
         default:
-            TEV_FUZZ_CHECK (! "unknown kind");
+            TEV_FUZZ_FAIL ("unknown kind");
     }
 }
 
@@ -53,10 +53,10 @@ struct CExactBuffer
             return;
         }
         TEV_FUZZ_CHECK (length >= 7 && length <= TevTranslator::maxMessageLength);
-        TEV_FUZZ_CHECK (bytes[0] == 0xF0 && bytes[length - 1] == 0xF7);
+        TEV_FUZZ_CHECK (bytes[0] == 0xF0 && bytes[(size_t) (length - 1)] == 0xF7);
         // The header, command and offset are data bytes; the text after them is sent as it is.
         for (int i = 1; i <= 6 && i < length - 1; ++i)
-            TEV_FUZZ_CHECK (bytes[i] < 0x80);
+            TEV_FUZZ_CHECK (bytes[(size_t) i] < 0x80);
     }
 };
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) in
-# build/fuzz, seeds each from the shipped files and the test fixtures, runs each for the given
-# number of seconds, several at a time, and prints for each target
+# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer; their
+# own code with warnings as errors) in build/fuzz, seeds each from the shipped files and the test
+# fixtures, runs each for the given number of seconds, several at a time, and prints for each target
 #   fuzz_TARGET_execs N
 #   fuzz_TARGET_crashes N
 # A run that finds something is started again with what it has learnt, until the time is up; the

@@ -1,5 +1,7 @@
 #include "StrictCheck.h"
 
+#include "NearestNames.h"
+
 #include "app/CommandLine.h"
 #include "instruments/CInstrumentList.h"
 #include "instruments/DefinitionRules.h"
@@ -11,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <map>
 
 namespace strictcheck
@@ -192,8 +193,8 @@ juce::String quoted (const juce::String& name)
 
 juce::String suggestion (const juce::String& name, const juce::StringArray& candidates)
 {
-    const auto nearest = nearestName (name, candidates);
-    return nearest.isEmpty() ? juce::String() : ", did you mean " + quoted (nearest) + "?";
+    const auto nearest = nearestnames::nearestNames (name, candidates, 1);
+    return nearest.isEmpty() ? juce::String() : ", " + nearestnames::didYouMean (nearest);
 }
 
 using xmlread::CElement;
@@ -737,35 +738,6 @@ void checkLayout (const CElement& root, CChecker& checker, const CInstrumentList
                              suggestion (paramID, instrument->getParamIDs()));
     }
 }
-
-std::vector<juce::juce_wchar> charactersOf (const juce::String& text)
-{
-    std::vector<juce::juce_wchar> characters;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        characters.push_back (p.getAndAdvance());
-    return characters;
-}
-
-// Optimal string alignment distance: edits of one character, and swaps of two neighbours.
-int editDistance (const juce::String& a, const juce::String& b)
-{
-    const auto s = charactersOf (a), t = charactersOf (b);
-    const size_t n = s.size(), m = t.size();
-    std::vector<std::vector<int>> d (n + 1, std::vector<int> (m + 1));
-    for (size_t i = 0; i <= n; ++i)
-        d[i][0] = (int) i;
-    for (size_t j = 0; j <= m; ++j)
-        d[0][j] = (int) j;
-    for (size_t i = 1; i <= n; ++i)
-        for (size_t j = 1; j <= m; ++j)
-        {
-            const int cost = s[i - 1] == t[j - 1] ? 0 : 1;
-            d[i][j] = std::min ({ d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost });
-            if (i > 1 && j > 1 && s[i - 1] == t[j - 2] && s[i - 2] == t[j - 1])
-                d[i][j] = std::min (d[i][j], d[i - 2][j - 2] + 1);
-        }
-    return d[n][m];
-}
 } // namespace
 
 std::optional<CFormat> formatOf (const juce::File& file)
@@ -778,23 +750,6 @@ std::optional<CFormat> formatOf (const juce::File& file)
     if (extension == ".tevc")
         return CFormat::console;
     return std::nullopt;
-}
-
-juce::String nearestName (const juce::String& name, const juce::StringArray& candidates)
-{
-    const auto lower = name.toLowerCase();
-    juce::String nearest;
-    int best = std::numeric_limits<int>::max();
-    for (const auto& candidate : candidates)
-    {
-        const int distance = editDistance (lower, candidate.toLowerCase());
-        if (distance < best && distance * 3 <= std::max (name.length(), candidate.length()))
-        {
-            best = distance;
-            nearest = candidate;
-        }
-    }
-    return nearest;
 }
 
 namespace

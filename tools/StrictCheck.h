@@ -30,11 +30,6 @@ struct CFinding
 // The format a file's extension names (exact case, as the program tells its files), if any.
 std::optional<CFormat> formatOf (const juce::File& file);
 
-// Of the candidates, the one nearest to name when letter case is ignored, if it is near enough to
-// be the one meant (at most a third of the letters changed); empty otherwise. Of equally near
-// ones, the first.
-juce::String nearestName (const juce::String& name, const juce::StringArray& candidates);
-
 // The findings of a document's text, by line. With instruments, a layout's controls are also
 // looked up there as binding looks them up.
 std::vector<CFinding> checkText (const juce::String& text, CFormat format,

@@ -1,6 +1,7 @@
 #include "TevTool.h"
 
 #include "CPrintingPresenter.h"
+#include "NearestNames.h"
 #include "StandardInput.h"
 #include "StrictCheck.h"
 #include "ToolOptions.h"
@@ -315,7 +316,12 @@ void message (const CToolOptions& options, CToolOutput& output, CStandardInput& 
         layout.addControl (std::move (placed));
         layout.bindControls (nullptr, false);
         if (! control->isBound())
-            throw CUsageError { "no parameter " + options.positional[1] + " in " + options.positional[0] };
+        {
+            const auto& paramID = options.positional[1];
+            const auto near = nearestnames::nearestNames (paramID, list.getInstrument (0)->getParamIDs(), 3);
+            throw CUsageError { "no parameter `" + paramID + "` in " + options.positional[0] +
+                                (near.isEmpty() ? juce::String() : "; " + nearestnames::didYouMean (near)) };
+        }
 
         control->setValue (value);
         if (options.has ("momentary"))

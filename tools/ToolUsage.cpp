@@ -30,8 +30,10 @@ A FILE of "-" is read from standard input as the --type given; its PATH is "-".)
         "message [--instruments DIR] --layout LAYOUT --control N [--value V] [--released] [--turn]" },
       R"(Prints, as hex bytes, every message that a control bound to that parameter (or control N of
 the layout) sends: pressed unless --released, from a turn (no release message) with --turn,
-momentary with --momentary. DEFINITION or LAYOUT "-" is read from standard input, with
---type tevi or --type tevl.)" },
+momentary with --momentary. --channel N counts from 0 (0 to 15) where the program shows
+channels 1 to 16; by default the instrument's own channel. An unknown PARAMID is wrong usage,
+told with the nearest IDs the definition has. DEFINITION or LAYOUT "-" is read from standard
+input, with --type tevi or --type tevl.)" },
     { "lcd",
       { "lcd [--instruments DIR] LAYOUT [--start N] [--values] [--captions]",
         "[--split S --lower LAYOUT2 [--lower-start M]]" },

@@ -1,4 +1,4 @@
-// The strict checker on its own: suggestions, the rarer findings, line places, and agreement with
+// The strict checker on its own: the rarer findings, line places, and agreement with
 // what the program itself writes.
 #include "StrictCheck.h"
 
@@ -44,34 +44,6 @@ juce::String paramXml (const juce::String& id, const juce::String& masks,
            id + "</FunctionName><Message>" + message + "</Message><ValueRangeMax>127</ValueRangeMax></Param>";
 }
 } // namespace
-
-TEST (StrictCheck, ANameIsSuggestedOnlyWhenFewOfItsLettersDiffer)
-{
-    const juce::StringArray names { "Byte", "Bit", "Size", "SourceByte", "SourceBit", "ValueRangeMax" };
-    const struct
-    {
-        const char* name;
-        const char* suggested;
-    } cases[] = {
-        { "ValueRangeMx", "ValueRangeMax" },  // one letter left out
-        { "valuerangemax", "ValueRangeMax" }, // letter case alone is no difference
-        { "Sizr", "Size" },                   // one letter of four changed
-        { "Siez", "Size" },                   // two neighbours swapped count as one change
-        { "Bt", "Bit" },
-        { "SourceBits", "SourceBit" }, // the nearest, not the first that is near
-        { "SourceByt", "SourceByte" },
-        { "Bait", "Bit" }, // as near to Bit as to Byte: the first of the list
-        { "Bx", "" },      // two changes in three letters
-        { "Sz", "" },      // two of four
-        { "Colour", "" },
-        { "X", "" },
-        { "", "" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (strictcheck::nearestName (c.name, names), juce::String (c.suggested)) << c.name;
-
-    EXPECT_EQ (strictcheck::nearestName ("Bit", {}), juce::String());
-}
 
 TEST (StrictCheck, FindingsOfDefinitionsByKind)
 {

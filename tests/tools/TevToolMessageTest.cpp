@@ -1,3 +1,4 @@
+#include "ToolCall.h"
 #include "support/TestSupport.h"
 #include "support/ToolRunner.h"
 
@@ -193,6 +194,52 @@ TEST (TevToolMessage, WrongUsage)
         const auto result = runTool (arguments);
         EXPECT_EQ (result.status, 2) << arguments.joinIntoString (" ");
         EXPECT_TRUE (result.lines.isEmpty()) << arguments.joinIntoString (" ");
+    }
+}
+
+TEST (TevToolMessage, AnUnknownParameterNamesTheNearestIDs)
+{
+    const auto file =
+        juce::File (TEV_FIXTURES_DIR).getChildFile ("messages/near-names.tevi").getFullPathName();
+    const struct
+    {
+        const char* param;
+        const char* suggestion; // after "; ", or nothing
+    } cases[] = {
+        { "cutoff", "did you mean `Cutoff`?" }, // IDs are told apart by letter case
+        { "Cutof", "did you mean `Cutoff`?" },
+        { "RESONANSE", "did you mean `Resonance`?" },
+        { "Volumes", "did you mean `Volume`?" },
+        { "LfoDept", "did you mean `LfoDepth`?" },
+        // The one alike but for letter case first, then the nearest in the order of the file.
+        { "lfo4", "did you mean `Lfo4`, `Lfo1` or `Lfo2`?" },
+        // Three at most, of four as near.
+        { "Lfo", "did you mean `Lfo1`, `Lfo2` or `Lfo3`?" },
+        { "LfoRat", "did you mean `LfoRate`?" },
+        { "Pan", nullptr },
+        { "Cut", nullptr }, // three letters of six left out
+    };
+    for (const auto& c : cases)
+    {
+        const juce::StringArray arguments { "message", file, c.param, "1" };
+        const auto call = callTool (arguments);
+        const auto text = "no parameter `" + juce::String (c.param) + "` in " + file +
+                          (c.suggestion == nullptr ? juce::String() : "; " + juce::String (c.suggestion));
+        EXPECT_EQ (call.status, 2) << toolcall::describe (arguments);
+        EXPECT_EQ (call.err, usageError (text, "message")) << toolcall::describe (arguments);
+        EXPECT_EQ (call.out, "") << toolcall::describe (arguments);
+    }
+}
+
+TEST (TevToolMessage, HelpTellsHowChannelsAreCounted)
+{
+    // --channel 2 is what the program shows as channel 3: the help must say which count it takes.
+    const auto help = juce::String (callTool ({ "message", "--help" }).out);
+    const auto whole = juce::String (callTool ({ "--help" }).out);
+    for (const auto& text : { help, whole })
+    {
+        EXPECT_TRUE (text.contains ("--channel N counts from 0 (0 to 15)")) << text;
+        EXPECT_TRUE (text.contains ("channels 1 to 16")) << text;
     }
 }
 
