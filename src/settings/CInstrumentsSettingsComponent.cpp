@@ -52,6 +52,12 @@ void CAllInstListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int wid
         page->paintRow (items, row, g, width, height, selected);
 }
 
+juce::String CAllInstListBoxModel::getTooltipForRow (int row)
+{
+    return page != nullptr && juce::isPositiveAndBelow (row, items.size()) ? page->rowTooltip (items[row])
+                                                                           : juce::String();
+}
+
 void CAllInstListBoxModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
 {
     if (page != nullptr)
@@ -81,6 +87,7 @@ CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CSettingsHost* own
 
     auto& programList = getInstrumentList();
     assignFrom (&programList);
+    markLookAlikes();
 
     if (auto* console = owner != nullptr ? owner->getConsole() : nullptr)
     {
@@ -151,6 +158,8 @@ CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CSettingsHost* own
         updateLink->changeWidthToFitText();
         addAndMakeVisible (*updateLink);
     }
+
+    tooltips = createChild<juce::TooltipWindow> (this, 700);
 }
 
 CInstrumentsSettingsComponent::~CInstrumentsSettingsComponent()
@@ -177,13 +186,52 @@ void CInstrumentsSettingsComponent::paintRow (const juce::SortedSet<int>& entrie
         g.fillAll (selectedRowColour);
     if (! juce::isPositiveAndBelow (row, entries.size()))
         return;
-    if (const auto* instrument = getInstrument (entries[row]))
+    if (getInstrument (entries[row]) != nullptr)
     {
         g.setColour (juce::Colours::black);
         g.setFont (juce::Font (12.0f));
-        g.drawText (instrument->getDisplayName(), 4, 0, width - 4, height, juce::Justification::centredLeft,
-                    true);
+        g.drawText (rowText (entries[row]), 4, 0, width - 4, height, juce::Justification::centredLeft, true);
     }
+}
+
+juce::String CInstrumentsSettingsComponent::rowText (int index) const
+{
+    const auto* instrument = getInstrument (index);
+    if (instrument == nullptr)
+        return {};
+    if (! lookAlikes.contains (index) || ! juce::File::isAbsolutePath (instrument->filePath))
+        return instrument->getDisplayName();
+
+    // Below the folder shown, so that files of one name in two subfolders differ too.
+    const juce::File file (instrument->filePath);
+    const auto folder = juce::File::isAbsolutePath (directory) ? juce::File (directory) : juce::File();
+    const auto shown = folder != juce::File() && file.isAChildOf (folder) ? file.getRelativePathFrom (folder)
+                                                                          : file.getFileName();
+    return instrument->getDisplayName() + " (" + shown + ")";
+}
+
+juce::String CInstrumentsSettingsComponent::rowTooltip (int index) const
+{
+    const auto* instrument = getInstrument (index);
+    return instrument != nullptr ? instrument->filePath : juce::String();
+}
+
+void CInstrumentsSettingsComponent::markLookAlikes()
+{
+    std::map<juce::String, int> names, ids;
+    for (int i = 0; i < size(); ++i)
+        if (const auto* instrument = getInstrument (i); instrument != nullptr && ! instrument->global)
+        {
+            ++names[instrument->getDisplayName().toLowerCase()];
+            ++ids[instrument->InstrumentID];
+        }
+
+    lookAlikes.clear();
+    for (int i = 0; i < size(); ++i)
+        if (const auto* instrument = getInstrument (i);
+            instrument != nullptr && ! instrument->global &&
+            (names[instrument->getDisplayName().toLowerCase()] > 1 || ids[instrument->InstrumentID] > 1))
+            lookAlikes.add (i);
 }
 
 void CInstrumentsSettingsComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height,
@@ -255,6 +303,11 @@ void CInstrumentsSettingsComponent::listBoxItemDoubleClicked (int row, const juc
     moveControlledRow (row);
 }
 
+juce::String CInstrumentsSettingsComponent::getTooltipForRow (int row)
+{
+    return juce::isPositiveAndBelow (row, controlled.size()) ? rowTooltip (controlled[row]) : juce::String();
+}
+
 void CInstrumentsSettingsComponent::buttonClicked (juce::Button* button)
 {
     if (availableModel == nullptr || button == nullptr)
@@ -318,6 +371,7 @@ void CInstrumentsSettingsComponent::readFolder (const juce::File& folder,
         CInstrumentList none;
         assignFrom (&none);
     }
+    markLookAlikes();
 
     if (availableModel == nullptr)
         return;
