@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -115,21 +117,31 @@ int CJucePresenter::showAlert (const CAlertRequest& request)
     // An address the text asks the user to copy is shown in a field it can be selected in.
     const auto [message, addresses] = takeWebAddressLines (request.text);
 
-    std::unique_ptr<juce::AlertWindow> box (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
-        request.title, message, buttons[0], buttons[1], buttons[2], toJuceIcon (request.icon), buttons.size(),
-        nullptr));
+    // The fields outlive the box, which shows them without owning them; each is as wide as its
+    // address, and the box grows to hold it.
+    std::vector<std::unique_ptr<juce::TextEditor>> fields;
+    auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+    std::unique_ptr<juce::AlertWindow> box (
+        lookAndFeel.createAlertWindow (request.title, message, buttons[0], buttons[1], buttons[2],
+                                       toJuceIcon (request.icon), buttons.size(), nullptr));
     if (box == nullptr)
         return 0;
 
-    for (int i = 0; i < addresses.size(); ++i)
+    const auto font = lookAndFeel.getAlertWindowMessageFont();
+    for (const auto& address : addresses)
     {
-        const auto name = "address" + juce::String (i);
-        box->addTextEditor (name, addresses[i]);
-        if (auto* field = box->getTextEditor (name))
-        {
-            field->setReadOnly (true);
-            field->setCaretVisible (true);
-        }
+        auto field = std::make_unique<juce::TextEditor>();
+        field->setFont (font);
+        field->setText (address, false);
+        field->setReadOnly (true);
+        field->setCaretVisible (true);
+        field->setSelectAllWhenFocused (true);
+        field->setEscapeAndReturnKeysConsumed (false);
+        field->setColour (juce::TextEditor::outlineColourId,
+                          box->findColour (juce::ComboBox::outlineColourId));
+        field->setSize (font.getStringWidth (address) + 16, (int) std::ceil (font.getHeight()) + 10);
+        box->addCustomComponent (field.get());
+        fields.push_back (std::move (field));
     }
 
     box->setBounds (placeAlertBox (box->getWidth(), box->getHeight(),
