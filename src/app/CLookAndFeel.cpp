@@ -25,10 +25,10 @@ private:
     std::optional<juce::Font> saved;
 };
 
-// Rows of the framework's menus hold a font of up to 1/1.3 of their height.
+// Rows of the framework's menus hold a font of up to 1/1.3 of their height within a pixel's margin.
 int rowHeightFor (const juce::Font& font)
 {
-    return (int) std::ceil (font.getHeight() * 1.3f);
+    return (int) std::ceil (font.getHeight() * 1.3f) + 2;
 }
 } // namespace
 
