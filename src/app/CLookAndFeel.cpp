@@ -2,6 +2,7 @@
 
 #include "widgets/SystemFonts.h"
 
+#include <cmath>
 #include <new>
 
 namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#if ! JUCE_WINDOWS
+#if JUCE_LINUX || JUCE_BSD
 #include <cstdlib>
 #endif
 
@@ -70,7 +70,7 @@ TEST (UpdateLinkFailure, AnAddressNothingOpenedIsGivenToCopyOnce)
     EXPECT_TRUE (launcher.launched.isEmpty());
 }
 
-#if ! JUCE_WINDOWS
+#if JUCE_LINUX || JUCE_BSD
 namespace
 {
 // The search path the test's scope runs with.
