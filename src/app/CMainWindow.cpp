@@ -1,5 +1,6 @@
 #include "CMainWindow.h"
 
+#include "CLookAndFeel.h"
 #include "ZoomControl.h"
 #include "editor/CMainComponent.h"
 #include "platform/WindowIcons.h"
@@ -16,13 +17,12 @@ bool isModalActive()
 CMainWindow::CMainWindow (const juce::File& consoleFile)
     : juce::DialogWindow ("Tev Varnok", juce::Colour (176, 196, 222), false, true)
 {
-    minimiseButton.reset (createChecked<juce::ShapeButton> (
-        false, "Minimize", juce::Colour (0x7FFFFF33), juce::Colour (0xD7FFFF33), juce::Colour (0xF7FFFF33)));
+    // Drawn as the close button beside it is, where no window manager draws the title bar.
+    minimiseButton.reset (
+        checkAllocation (CLookAndFeel::createTitleBarButton (juce::DocumentWindow::minimiseButton), false));
     if (minimiseButton != nullptr)
     {
-        juce::Path bar;
-        bar.addLineSegment ({ 0.0f, 0.0f, 1.0f, 0.0f }, 0.35f);
-        minimiseButton->setShape (bar, true, true, true);
+        minimiseButton->setName ("Minimize");
         Component::addAndMakeVisible (*minimiseButton);
         minimiseButton->addListener (this);
     }

@@ -46,12 +46,28 @@ void CLayout::bindControls (CInstrumentsInUse* console, bool report)
     const CInstrument* told = nullptr;
     // A parameter placed on many controls (on every channel, say) gives them one name.
     CControl::CBoundNames names;
+    // What the failed controls name, last control first as they are bound; an instrument that no
+    // definition provides is named alone, as none of its parameters can be found either.
+    juce::StringArray missing;
+    juce::String instrumentFormat;
+    if (report)
+    {
+        instrumentFormat = juce::LocalisedStrings::translateWithCurrentMappings ("AlertListInstrument");
+        if (instrumentFormat == "AlertListInstrument")
+            instrumentFormat = "%s (instrument)";
+    }
 
     for (auto it = controls.rbegin(); it != controls.rend(); ++it)
     {
         auto& control = **it;
         if (! control.bind (&names))
+        {
             ++failures;
+            if (report)
+                missing.add (control.instrument == nullptr
+                                 ? formatAlertText (instrumentFormat, { control.InstrumentID })
+                                 : control.InstrumentID + "/" + control.ParamID);
+        }
 
         if (control.instrument != nullptr && control.instrument != told && console != nullptr &&
             ! control.instrument->global)
@@ -63,10 +79,16 @@ void CLayout::bindControls (CInstrumentsInUse* console, bool report)
         }
     }
 
-    if (report && failures == 1)
-        showErrorAlert (11, filePath);
-    else if (report && failures > 1)
-        showErrorAlert (12, failures, filePath);
+    if (report && failures > 0)
+    {
+        juce::StringArray inOrder;
+        for (int i = missing.size(); --i >= 0;)
+            inOrder.add (missing[i]);
+        if (failures == 1)
+            showErrorAlert (11, filePath, alertNameList (inOrder));
+        else
+            showErrorAlert (12, failures, filePath, alertNameList (inOrder));
+    }
 
     if (added)
         console->instrumentsInUseChanged();

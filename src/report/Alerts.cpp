@@ -1,5 +1,7 @@
 #include "Alerts.h"
 
+#include <unordered_set>
+
 namespace
 {
 int alertDepth = 0; // message thread only
@@ -66,6 +68,32 @@ juce::String getAlertText (int code, const CAlertArgs& args)
 
     return "The Tev Varnok has encountered an error (" + juce::String (code) +
            ") but cannot give you more information because it cannot find its local.tevs file.";
+}
+
+juce::String alertNameList (const juce::StringArray& names, int shown)
+{
+    // A layout may fail on every one of a million controls: each name is looked up once.
+    std::unordered_set<juce::String> seen;
+    juce::StringArray listed;
+    int rest = 0;
+    for (const auto& name : names)
+        if (seen.insert (name).second)
+        {
+            if (listed.size() < shown)
+                listed.add (name);
+            else
+                ++rest;
+        }
+
+    auto list = listed.joinIntoString (", ");
+    if (rest > 0)
+    {
+        auto more = localised ("AlertListMore");
+        if (more == "AlertListMore")
+            more = "and %d more";
+        list << (list.isEmpty() ? "" : " ") << formatAlertText (more, { rest });
+    }
+    return list;
 }
 
 void showAlertBox (CAlertIcon icon, const juce::String& title, const juce::String& text,

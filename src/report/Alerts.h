@@ -12,6 +12,10 @@
 juce::String getAlertTitle (int code);
 juce::String getAlertText (int code, const CAlertArgs& args);
 
+// The names an alert lists: each once, in the order given, the first `shown` of them and then
+// "and N more" for the rest, joined by ", ".
+juce::String alertNameList (const juce::StringArray& names, int shown = 10);
+
 void showErrorAlertWith (int code, const CAlertArgs& args);
 bool askYesNoWith (int code, const CAlertArgs& args);
 // 1 yes, 2 no, 0 cancel; buttons of the question's own replace Yes, No and Cancel.

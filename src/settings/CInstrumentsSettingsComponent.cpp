@@ -20,6 +20,24 @@ std::unique_ptr<T> createChild (Args&&... args)
     return std::unique_ptr<T> (createChecked<T> (false, std::forward<Args> (args)...));
 }
 
+// Tips of the page's own components, each in a window of its own so that a long path is not cut
+// at the page's edge; the main window's tips stay the main window's.
+class CPageTooltips : public juce::TooltipWindow
+{
+public:
+    explicit CPageTooltips (juce::Component& pageToUse) : juce::TooltipWindow (nullptr, 700), page (pageToUse)
+    {
+    }
+
+    juce::String getTipFor (juce::Component& component) override
+    {
+        return page.isParentOf (&component) ? juce::TooltipWindow::getTipFor (component) : juce::String();
+    }
+
+private:
+    juce::Component& page;
+};
+
 void refresh (juce::ListBox* list)
 {
     if (list != nullptr)
@@ -52,6 +70,12 @@ void CAllInstListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int wid
         page->paintRow (items, row, g, width, height, selected);
 }
 
+juce::String CAllInstListBoxModel::getTooltipForRow (int row)
+{
+    return page != nullptr && juce::isPositiveAndBelow (row, items.size()) ? page->rowTooltip (items[row])
+                                                                           : juce::String();
+}
+
 void CAllInstListBoxModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
 {
     if (page != nullptr)
@@ -81,6 +105,7 @@ CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CSettingsHost* own
 
     auto& programList = getInstrumentList();
     assignFrom (&programList);
+    markLookAlikes();
 
     if (auto* console = owner != nullptr ? owner->getConsole() : nullptr)
     {
@@ -151,6 +176,8 @@ CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CSettingsHost* own
         updateLink->changeWidthToFitText();
         addAndMakeVisible (*updateLink);
     }
+
+    tooltips = createChild<CPageTooltips> (*this);
 }
 
 CInstrumentsSettingsComponent::~CInstrumentsSettingsComponent()
@@ -177,13 +204,52 @@ void CInstrumentsSettingsComponent::paintRow (const juce::SortedSet<int>& entrie
         g.fillAll (selectedRowColour);
     if (! juce::isPositiveAndBelow (row, entries.size()))
         return;
-    if (const auto* instrument = getInstrument (entries[row]))
+    if (getInstrument (entries[row]) != nullptr)
     {
         g.setColour (juce::Colours::black);
         g.setFont (juce::Font (12.0f));
-        g.drawText (instrument->getDisplayName(), 4, 0, width - 4, height, juce::Justification::centredLeft,
-                    true);
+        g.drawText (rowText (entries[row]), 4, 0, width - 4, height, juce::Justification::centredLeft, true);
     }
+}
+
+juce::String CInstrumentsSettingsComponent::rowText (int index) const
+{
+    const auto* instrument = getInstrument (index);
+    if (instrument == nullptr)
+        return {};
+    if (! lookAlikes.contains (index) || ! juce::File::isAbsolutePath (instrument->filePath))
+        return instrument->getDisplayName();
+
+    // Below the folder shown, so that files of one name in two subfolders differ too.
+    const juce::File file (instrument->filePath);
+    const auto folder = juce::File::isAbsolutePath (directory) ? juce::File (directory) : juce::File();
+    const auto shown = folder != juce::File() && file.isAChildOf (folder) ? file.getRelativePathFrom (folder)
+                                                                          : file.getFileName();
+    return instrument->getDisplayName() + " (" + shown + ")";
+}
+
+juce::String CInstrumentsSettingsComponent::rowTooltip (int index) const
+{
+    const auto* instrument = getInstrument (index);
+    return instrument != nullptr ? instrument->filePath : juce::String();
+}
+
+void CInstrumentsSettingsComponent::markLookAlikes()
+{
+    std::map<juce::String, int> names, ids;
+    for (int i = 0; i < size(); ++i)
+        if (const auto* instrument = getInstrument (i); instrument != nullptr && ! instrument->global)
+        {
+            ++names[instrument->getDisplayName().toLowerCase()];
+            ++ids[instrument->InstrumentID];
+        }
+
+    lookAlikes.clear();
+    for (int i = 0; i < size(); ++i)
+        if (const auto* instrument = getInstrument (i);
+            instrument != nullptr && ! instrument->global &&
+            (names[instrument->getDisplayName().toLowerCase()] > 1 || ids[instrument->InstrumentID] > 1))
+            lookAlikes.add (i);
 }
 
 void CInstrumentsSettingsComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height,
@@ -255,6 +321,11 @@ void CInstrumentsSettingsComponent::listBoxItemDoubleClicked (int row, const juc
     moveControlledRow (row);
 }
 
+juce::String CInstrumentsSettingsComponent::getTooltipForRow (int row)
+{
+    return juce::isPositiveAndBelow (row, controlled.size()) ? rowTooltip (controlled[row]) : juce::String();
+}
+
 void CInstrumentsSettingsComponent::buttonClicked (juce::Button* button)
 {
     if (availableModel == nullptr || button == nullptr)
@@ -318,6 +389,7 @@ void CInstrumentsSettingsComponent::readFolder (const juce::File& folder,
         CInstrumentList none;
         assignFrom (&none);
     }
+    markLookAlikes();
 
     if (availableModel == nullptr)
         return;

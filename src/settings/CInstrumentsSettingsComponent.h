@@ -21,6 +21,7 @@ public:
     int getNumRows() override { return items.size(); }
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
+    juce::String getTooltipForRow (int row) override;
 
     juce::SortedSet<int> items;
 
@@ -47,6 +48,7 @@ public:
     int getNumRows() override { return controlled.size(); }
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
+    juce::String getTooltipForRow (int row) override;
 
     // The arrow buttons: the selected rows of one list move to the other.
     void buttonClicked (juce::Button* button) override;
@@ -78,6 +80,12 @@ public:
     CFolderChooserField* getDirectoryChooser() const { return directoryChooser.get(); }
     CUpdateLink* getUpdateLink() const { return updateLink.get(); }
 
+    // What the row of the instrument at that index of the page's list shows: its name and, where
+    // another definition has the same name or InstrumentID, its file (below the folder shown).
+    juce::String rowText (int index) const;
+    // The row's tooltip: the path of the instrument's definition file.
+    juce::String rowTooltip (int index) const;
+
     // Row r of a list whose entries are `entries`, in the page's list.
     void paintRow (const juce::SortedSet<int>& entries, int row, juce::Graphics& g, int width, int height,
                    bool selected) const;
@@ -93,6 +101,8 @@ private:
     // The controlled set as indexes of the program's list, matched by InstrumentID.
     juce::SortedSet<int> controlledInProgramList() const;
     void replaceProgramList();
+    // Finds the instruments whose rows need their file to be told apart.
+    void markLookAlikes();
 
     CSettingsHost* owner;
     juce::TextLayout introText;
@@ -104,6 +114,10 @@ private:
     std::unique_ptr<CFolderChooserField> directoryChooser;
     std::unique_ptr<juce::TextButton> reloadButton;
     std::unique_ptr<CUpdateLink> updateLink;
+    // The settings window is a desktop window of its own, which the main window's tooltips leave out.
+    std::unique_ptr<juce::TooltipWindow> tooltips;
+    // Indexes of the page's list that share a name or an InstrumentID with another instrument.
+    juce::SortedSet<int> lookAlikes;
     juce::SortedSet<int> controlled;
     juce::String directory;
     // The page's list was read from `directory` again, to replace the program's at OK.

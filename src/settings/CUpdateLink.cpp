@@ -1,6 +1,7 @@
 #include "CUpdateLink.h"
 
 #include "platform/UrlLauncher.h"
+#include "report/Alerts.h"
 
 CUpdateLink::CUpdateLink (const juce::String& linkText, const juce::String& targetToUse)
     : juce::HyperlinkButton (linkText, juce::URL()), target (targetToUse)
@@ -27,6 +28,8 @@ bool CUpdateLink::isLaunchable (const juce::String& candidate)
 
 void CUpdateLink::clicked()
 {
-    if (isLaunchable (target))
-        CService<CUrlLauncher>::get().launch (juce::URL (target));
+    // Where nothing opens it, the user is given the address to open by hand rather than a click
+    // that does nothing.
+    if (isLaunchable (target) && ! CService<CUrlLauncher>::get().launch (juce::URL (target)))
+        showErrorAlert (30, target);
 }

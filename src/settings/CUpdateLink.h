@@ -4,7 +4,8 @@
 
 // The link to updates of the instrument definitions. Its target comes from the localisation
 // file, which anyone can edit, so only a web address is ever opened: a local path or another
-// scheme would start whatever program the system binds to it.
+// scheme would start whatever program the system binds to it. When nothing opens the address, an
+// alert gives it to copy.
 class CUpdateLink : public juce::HyperlinkButton
 {
 public:

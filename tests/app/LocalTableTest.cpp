@@ -11,11 +11,12 @@ namespace
 {
 // The kinds of argument each alert code passes, in order: t a text, n a number.
 const std::pair<int, const char*> codeArguments[] = {
-    { 2, "" },    { 3, "" },     { 4, "" },   { 5, "t" },    { 6, "ttt" }, { 7, "ttt" }, { 8, "ttt" },
-    { 9, "ttt" }, { 10, "ttt" }, { 11, "t" }, { 12, "nt" },  { 13, "t" },  { 14, "t" },  { 15, "t" },
-    { 16, "tt" }, { 17, "ttt" }, { 18, "t" }, { 19, "t" },   { 20, "" },   { 21, "t" },  { 22, "t" },
-    { 23, "t" },  { 24, "t" },   { 25, "t" }, { 26, "tnn" }, { 27, "tn" }, { 28, "t" },  { 50, "t" },
-    { 51, "" },   { 52, "" },    { 53, "" },  { 54, "" },    { 55, "t" },  { 56, "" },   { 57, "t" },
+    { 2, "" },     { 3, "" },    { 4, "" },     { 5, "t" },    { 6, "ttt" },  { 7, "ttt" },
+    { 8, "ttt" },  { 9, "ttt" }, { 10, "ttt" }, { 11, "tt" },  { 12, "ntt" }, { 13, "t" },
+    { 14, "t" },   { 15, "t" },  { 16, "tt" },  { 17, "ttt" }, { 18, "t" },   { 19, "t" },
+    { 20, "" },    { 21, "t" },  { 22, "t" },   { 23, "t" },   { 24, "t" },   { 25, "t" },
+    { 26, "tnn" }, { 27, "tn" }, { 28, "t" },   { 30, "t" },   { 50, "t" },   { 51, "" },
+    { 52, "" },    { 53, "" },   { 54, "" },    { 55, "t" },   { 56, "" },    { 57, "t" },
 };
 
 // The kind each argument is taken as, by its place in the list; '?' for one no conversion takes,
@@ -58,10 +59,11 @@ TEST (ShippedLocalTable, EveryCodeInUseHasTitleAndTextWithItsArguments)
         EXPECT_EQ (conversionKinds (mappings[textKey]), kinds) << textKey << ": " << mappings[textKey];
     }
 
-    for (const char* key : { "yes", "no", "ok", "cancel", "OK", "Yes", "No", "Cancel", "Tev Varnok Error",
-                             "The Tev Varnok has encountered an error.", "Please select a device",
-                             "No devices available", "There are no open layouts", "None", "AlertText57Retry",
-                             "AlertText57Elsewhere", "AlertText57Quit" })
+    for (const char* key :
+         { "yes", "no", "ok", "cancel", "OK", "Yes", "No", "Cancel", "Tev Varnok Error",
+           "The Tev Varnok has encountered an error.", "Please select a device", "No devices available",
+           "There are no open layouts", "None", "AlertText57Retry", "AlertText57Elsewhere", "AlertText57Quit",
+           "AlertListInstrument", "AlertListMore" })
         EXPECT_TRUE (mappings.containsKey (key)) << key;
 
     // Alert 22 gives each file its reason, a sentence of its own after the file's name; the
