@@ -234,7 +234,8 @@ double loadPeakMb (const juce::File& file, int controls)
         const long before = statusKb ("VmRSS:");
         const bool loaded = loadBound (file, controls);
         const long peak = statusKb ("VmHWM:");
-        const double mb = reset && loaded && before >= 0 && peak >= before ? (peak - before) / 1024.0 : -1.0;
+        const double mb =
+            reset && loaded && before >= 0 && peak >= before ? (double) (peak - before) / 1024.0 : -1.0;
         const auto written = write (channel[1], &mb, sizeof (mb));
         _exit (written == (ssize_t) sizeof (mb) ? 0 : 1);
     }

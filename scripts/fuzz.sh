@@ -25,7 +25,7 @@ parallel=${FUZZ_PARALLEL:-$((cores < 8 ? cores : 8))}
 
 bash scripts/install-deps.sh
 build=$(realpath -m "${FUZZ_BUILD:-build/fuzz}")
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEV_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEV_FUZZ=ON -DTEV_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$cores}" --target fuzz_all
 # The targets are listed once, in fuzz/CMakeLists.txt, which writes their names here.
 mapfile -t all < "$build/fuzz-targets.txt"

@@ -45,7 +45,7 @@ CPortPlan CPortPlan::make (const CDeviceChoice& choice, const juce::String& open
     if (openIndex >= 0 && openIndex == wanted)
         plan.action = keep;
     else if (openId.isNotEmpty())
-        plan.action = wanted >= 0 ? reopen : close;
+        plan.action = wanted >= 0 ? reopen : closeOnly;
     else
         plan.action = wanted >= 0 ? open : keep;
     return plan;

@@ -32,10 +32,10 @@ struct CPortPlan
 {
     enum Action
     {
-        keep,   // the port stays as it is
-        close,  // closed; the choice waits for its device
-        reopen, // closed, then opened at index
-        open    // none was open: opened at index
+        keep,      // the port stays as it is
+        closeOnly, // closed; the choice waits for its device
+        reopen,    // closed, then opened at index
+        open       // none was open: opened at index
     };
 
     Action action = keep;
@@ -69,7 +69,7 @@ bool followChoice (CDeviceChoice& choice, int& index, const Port* port, const ju
     if (port != nullptr)
         close();
     index = -1;
-    if (plan.action != CPortPlan::close)
+    if (plan.action != CPortPlan::closeOnly)
     {
         const auto kept = choice;
         open (plan.index);

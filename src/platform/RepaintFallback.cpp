@@ -5,7 +5,9 @@
 namespace
 {
 // About a display's refresh; a blank this late means none comes.
+#if JUCE_WINDOWS
 constexpr int pumpIntervalMs = 16;
+#endif
 constexpr juce::uint32 blankLateMs = 100;
 } // namespace
 
