@@ -28,10 +28,9 @@ CMainWindow::CMainWindow (const juce::File& consoleFile)
     }
 
     setResizable (false, false);
-    // Before the window is first shown, so that the window manager takes them as it maps it.
-    setWindowIcons (*this, getProgramIcons());
-    setVisible (true);
 
+    // Shown once it has its content: a box the loading raises (a port missing at start) stands
+    // alone in the middle of the screen, not beside an empty frame in a corner.
     content = createChecked<CMainComponent> (true, consoleFile, &host);
     if (content != nullptr)
     {
@@ -40,6 +39,9 @@ CMainWindow::CMainWindow (const juce::File& consoleFile)
         // The console file has been read: the windows take its zoom before their first paint.
         applyZoom (*content);
     }
+    // Before the window is first shown, so that the window manager takes them as it maps it.
+    setWindowIcons (*this, getProgramIcons());
+    setVisible (true);
 
     setWantsKeyboardFocus (true);
 }
