@@ -20,24 +20,6 @@ std::unique_ptr<T> createChild (Args&&... args)
     return std::unique_ptr<T> (createChecked<T> (false, std::forward<Args> (args)...));
 }
 
-// Tips of the page's own components, each in a window of its own so that a long path is not cut
-// at the page's edge; the main window's tips stay the main window's.
-class CPageTooltips : public juce::TooltipWindow
-{
-public:
-    explicit CPageTooltips (juce::Component& pageToUse) : juce::TooltipWindow (nullptr, 700), page (pageToUse)
-    {
-    }
-
-    juce::String getTipFor (juce::Component& component) override
-    {
-        return page.isParentOf (&component) ? juce::TooltipWindow::getTipFor (component) : juce::String();
-    }
-
-private:
-    juce::Component& page;
-};
-
 void refresh (juce::ListBox* list)
 {
     if (list != nullptr)
@@ -176,8 +158,6 @@ CInstrumentsSettingsComponent::CInstrumentsSettingsComponent (CSettingsHost* own
         updateLink->changeWidthToFitText();
         addAndMakeVisible (*updateLink);
     }
-
-    tooltips = createChild<CPageTooltips> (*this);
 }
 
 CInstrumentsSettingsComponent::~CInstrumentsSettingsComponent()

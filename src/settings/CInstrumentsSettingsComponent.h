@@ -114,8 +114,6 @@ private:
     std::unique_ptr<CFolderChooserField> directoryChooser;
     std::unique_ptr<juce::TextButton> reloadButton;
     std::unique_ptr<CUpdateLink> updateLink;
-    // The settings window is a desktop window of its own, which the main window's tooltips leave out.
-    std::unique_ptr<juce::TooltipWindow> tooltips;
     // Indexes of the page's list that share a name or an InstrumentID with another instrument.
     juce::SortedSet<int> lookAlikes;
     juce::SortedSet<int> controlled;

@@ -2,6 +2,7 @@
 
 #include "CInstrumentsSettingsComponent.h"
 #include "CSettingsTabbedComponent.h"
+#include "CSettingsTooltips.h"
 #include "CSettingsWindow.h"
 #include "CTevSettingsComponent.h"
 
@@ -33,11 +34,14 @@ CSettingsComponent::CSettingsComponent (CSettingsHost* ownerToUse, int width, in
         cancelButton->addListener (this);
         addAndMakeVisible (*cancelButton);
     }
+
+    tooltips.reset (createChecked<CSettingsTooltips> (false, *this));
 }
 
 CSettingsComponent::~CSettingsComponent()
 {
-    // The pages go before the buttons that could still reach them.
+    // The tips first, which look at the pages; the pages before the buttons that could still reach them.
+    tooltips.reset();
     tabs.reset();
 }
 

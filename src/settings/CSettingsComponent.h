@@ -11,6 +11,7 @@ class CSettingsTabbedComponent;
 class CSettingsComponent : public juce::Component, private juce::Button::Listener
 {
 public:
+    juce::TooltipWindow* getTooltipWindow() const { return tooltips.get(); }
     // width and height are the window's, from which the children are placed.
     CSettingsComponent (CSettingsHost* owner, int width, int height);
     ~CSettingsComponent() override;
@@ -29,5 +30,7 @@ private:
     std::unique_ptr<CSettingsTabbedComponent> tabs;
     std::unique_ptr<juce::TextButton> okButton;
     std::unique_ptr<juce::TextButton> cancelButton;
+    // Every page's tips, the Control Tev page's among them.
+    std::unique_ptr<juce::TooltipWindow> tooltips;
     bool applied = false;
 };
