@@ -12,14 +12,14 @@ extern "C" int __mingw_optreset;
 
 namespace
 {
-struct COptionSpec
+struct COptionRule
 {
     const char* name;
     bool takesValue;
     const char* command; // empty for the options every command takes
 };
 
-const COptionSpec optionSpecs[] = {
+const COptionRule optionRules[] = {
     { "help", false, "" },
     { "version", false, "" },
     { "instruments", true, "" },
@@ -47,38 +47,38 @@ const COptionSpec optionSpecs[] = {
 
 const juce::StringArray commandWords { "check", "message", "lcd", "simulate" };
 
-using CSpecs = std::vector<const COptionSpec*>;
+using CRules = std::vector<const COptionRule*>;
 
 // Those of a command; of every command when there is none.
-CSpecs specsOf (const juce::String& command)
+CRules rulesOf (const juce::String& command)
 {
-    CSpecs specs;
-    for (const auto& spec : optionSpecs)
-        if (command.isEmpty() || *spec.command == 0 || command == spec.command)
-            specs.push_back (&spec);
-    return specs;
+    CRules rules;
+    for (const auto& rule : optionRules)
+        if (command.isEmpty() || *rule.command == 0 || command == rule.command)
+            rules.push_back (&rule);
+    return rules;
 }
 
-CSpecs otherCommandsSpecs (const juce::String& command)
+CRules otherCommandsRules (const juce::String& command)
 {
-    CSpecs specs;
-    for (const auto& spec : optionSpecs)
-        if (*spec.command != 0 && command != spec.command)
-            specs.push_back (&spec);
-    return specs;
+    CRules rules;
+    for (const auto& rule : optionRules)
+        if (*rule.command != 0 && command != rule.command)
+            rules.push_back (&rule);
+    return rules;
 }
 
 // The options a written name stands for, as getopt_long reads it: the one of that exact name,
 // else all that it begins.
-CSpecs matching (const juce::String& written, const CSpecs& specs)
+CRules matching (const juce::String& written, const CRules& rules)
 {
-    CSpecs found;
-    for (const auto* spec : specs)
+    CRules found;
+    for (const auto* rule : rules)
     {
-        if (written == spec->name)
-            return { spec };
-        if (juce::String (spec->name).startsWith (written))
-            found.push_back (spec);
+        if (written == rule->name)
+            return { rule };
+        if (juce::String (rule->name).startsWith (written))
+            found.push_back (rule);
     }
     return found;
 }
@@ -87,7 +87,7 @@ CSpecs matching (const juce::String& written, const CSpecs& specs)
 class CGetopt
 {
 public:
-    CGetopt (const juce::StringArray& arguments, const CSpecs& specs)
+    CGetopt (const juce::StringArray& arguments, const CRules& rules)
     {
         storage.emplace_back ("tevtool");
         for (const auto& argument : arguments)
@@ -102,8 +102,8 @@ public:
             argv.push_back (text.data());
         argv.push_back (nullptr);
 
-        for (size_t i = 0; i < specs.size(); ++i)
-            longOptions.push_back ({ specs[i]->name, specs[i]->takesValue ? required_argument : no_argument,
+        for (size_t i = 0; i < rules.size(); ++i)
+            longOptions.push_back ({ rules[i]->name, rules[i]->takesValue ? required_argument : no_argument,
                                      nullptr, firstLong + (int) i });
         longOptions.push_back ({ nullptr, 0, nullptr, 0 });
 
@@ -166,33 +166,33 @@ juce::String writtenName (const juce::String& element)
     return element.substring (2).upToFirstOccurrenceOf ("=", false, false);
 }
 
-juce::String notForCommand (const COptionSpec& spec, const juce::String& command)
+juce::String notForCommand (const COptionRule& rule, const juce::String& command)
 {
-    return "--" + juce::String (spec.name) + " is an option of " + spec.command + ", not of " + command;
+    return "--" + juce::String (rule.name) + " is an option of " + rule.command + ", not of " + command;
 }
 
 // Why getopt_long refused an option. Its own answer is not enough: glibc's and MinGW-w64's differ
 // for a value given to an option that takes none.
-juce::String refusal (const CGetopt& getopt, const juce::String& command, const CSpecs& specs)
+juce::String refusal (const CGetopt& getopt, const juce::String& command, const CRules& rules)
 {
     const auto element = getopt.element();
     if (! element.startsWith ("--"))
         return "unknown option -" + juce::String::charToString ((juce::juce_wchar) (juce::uint8) optopt);
 
     const auto written = writtenName (element);
-    const auto own = matching (written, specs);
+    const auto own = matching (written, rules);
     if (own.size() == 1)
         return own[0]->takesValue ? "missing argument for --" + juce::String (own[0]->name)
                                   : "--" + juce::String (own[0]->name) + " takes no value";
     if (own.size() > 1)
     {
         juce::StringArray names;
-        for (const auto* spec : own)
-            names.add ("--" + juce::String (spec->name));
+        for (const auto* rule : own)
+            names.add ("--" + juce::String (rule->name));
         return "ambiguous option --" + written + ": " + names.joinIntoString (", ");
     }
 
-    const auto others = matching (written, otherCommandsSpecs (command));
+    const auto others = matching (written, otherCommandsRules (command));
     if (command.isNotEmpty() && others.size() == 1)
         return notForCommand (*others[0], command);
     return "unknown option --" + written;
@@ -209,7 +209,7 @@ juce::String CToolOptions::findCommand (const juce::StringArray& arguments)
     };
 
     // Wrong options are told by the parse that follows, with the command known.
-    CGetopt getopt (arguments, specsOf ({}));
+    CGetopt getopt (arguments, rulesOf ({}));
     for (int c; (c = getopt.next()) != -1;)
         if (c == 1)
             return accept (getopt.value());
@@ -221,7 +221,7 @@ CToolOptions CToolOptions::parse (const juce::StringArray& arguments, const juce
 {
     CToolOptions options;
     options.command = command;
-    const auto specs = specsOf (command);
+    const auto rules = rulesOf (command);
     bool commandSeen = command.isEmpty();
     auto addPositional = [&] (const juce::String& argument)
     {
@@ -230,7 +230,7 @@ CToolOptions CToolOptions::parse (const juce::StringArray& arguments, const juce
         commandSeen = true;
     };
 
-    CGetopt getopt (arguments, specs);
+    CGetopt getopt (arguments, rules);
     for (int c; (c = getopt.next()) != -1;)
     {
         if (c == 1)
@@ -245,29 +245,29 @@ CToolOptions CToolOptions::parse (const juce::StringArray& arguments, const juce
         {
             options.version = true;
         }
-        else if (c >= CGetopt::firstLong && c < CGetopt::firstLong + (int) specs.size())
+        else if (c >= CGetopt::firstLong && c < CGetopt::firstLong + (int) rules.size())
         {
-            const auto& spec = *specs[(size_t) (c - CGetopt::firstLong)];
+            const auto& rule = *rules[(size_t) (c - CGetopt::firstLong)];
             // getopt_long would take "--value" for lcd's "--values"; it is message's own option.
             const auto written = writtenName (getopt.element());
-            if (written != spec.name && command.isNotEmpty())
-                for (const auto* other : otherCommandsSpecs (command))
+            if (written != rule.name && command.isNotEmpty())
+                for (const auto* other : otherCommandsRules (command))
                     if (written == other->name)
                         throw CUsageError { notForCommand (*other, command) };
 
-            const juce::String name (spec.name);
+            const juce::String name (rule.name);
             if (name == "help")
                 options.help = true;
             else if (name == "version")
                 options.version = true;
-            else if (spec.takesValue)
+            else if (rule.takesValue)
                 options.values[name] = getopt.value();
             else
                 options.flags.insert (name);
         }
         else
         {
-            throw CUsageError { refusal (getopt, command, specs) };
+            throw CUsageError { refusal (getopt, command, rules) };
         }
     }
     for (const auto& argument : getopt.rest())
