@@ -75,9 +75,9 @@ void setWindowIcons (juce::Component& window, const std::vector<juce::Image>& ic
 #endif
 }
 
-std::vector<juce::Image> getProgramIcons()
+std::vector<std::pair<const char*, int>> getProgramIconFiles()
 {
-    const std::pair<const char*, int> pictures[] = {
+    return {
         { TevBinaryData::window_icon_16_png, TevBinaryData::window_icon_16_pngSize },
         { TevBinaryData::window_icon_32_png, TevBinaryData::window_icon_32_pngSize },
         { TevBinaryData::window_icon_48_png, TevBinaryData::window_icon_48_pngSize },
@@ -85,8 +85,12 @@ std::vector<juce::Image> getProgramIcons()
         { TevBinaryData::window_icon_128_png, TevBinaryData::window_icon_128_pngSize },
         { TevBinaryData::window_icon_256_png, TevBinaryData::window_icon_256_pngSize },
     };
+}
+
+std::vector<juce::Image> getProgramIcons()
+{
     std::vector<juce::Image> icons;
-    for (const auto& [data, size] : pictures)
+    for (const auto& [data, size] : getProgramIconFiles())
         icons.push_back (juce::ImageCache::getFromMemory (data, size));
     return icons;
 }

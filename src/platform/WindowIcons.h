@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
 #include <vector>
 
 // Gives a window on the desktop its icon at several sizes, so that the desktop shows a picture
@@ -14,3 +15,5 @@ void setWindowIcons (juce::Component& window, const std::vector<juce::Image>& ic
 // The program's own icon at every size it is drawn at, smallest first, from the embedded
 // pictures: no file is needed at run time.
 std::vector<juce::Image> getProgramIcons();
+// Those pictures as the PNG files they are embedded from, in the same order.
+std::vector<std::pair<const char*, int>> getProgramIconFiles();

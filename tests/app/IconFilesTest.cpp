@@ -2,6 +2,7 @@
 // and not generated again fails here, at the size it changed.
 #include "TevBinaryData.h"
 #include "artgen/IconArt.h"
+#include "platform/WindowIcons.h"
 
 #include <gtest/gtest.h>
 
@@ -166,16 +167,9 @@ TEST (IconFiles, TheEmbeddedPicturesAreTheThemeTreesOwn)
     }
 
     // The window icons, one for each size of the theme tree.
-    const std::pair<const char*, int> window[] = {
-        { TevBinaryData::window_icon_16_png, TevBinaryData::window_icon_16_pngSize },
-        { TevBinaryData::window_icon_32_png, TevBinaryData::window_icon_32_pngSize },
-        { TevBinaryData::window_icon_48_png, TevBinaryData::window_icon_48_pngSize },
-        { TevBinaryData::window_icon_64_png, TevBinaryData::window_icon_64_pngSize },
-        { TevBinaryData::window_icon_128_png, TevBinaryData::window_icon_128_pngSize },
-        { TevBinaryData::window_icon_256_png, TevBinaryData::window_icon_256_pngSize },
-    };
-    ASSERT_EQ (std::size (window), iconart::iconSizes.size());
-    for (size_t i = 0; i < std::size (window); ++i)
+    const auto window = getProgramIconFiles();
+    ASSERT_EQ (window.size(), iconart::iconSizes.size());
+    for (size_t i = 0; i < window.size(); ++i)
     {
         SCOPED_TRACE (iconart::iconSizes[i]);
         EXPECT_TRUE (same (window[i].first, window[i].second,

@@ -15,19 +15,6 @@ console="$HOME/.config/Tev Varnok/main_console.tevc"
 start_xvfb 1280x1024
 start_main_window "$program" 2>"$HOME/program.log"
 
-# grab X Y W H (window-relative): saves those pixels as they are on the screen, prints the file.
-grab() {
-    local file
-    file=$(mktemp --suffix=.png -p "$TEST_HOME")
-    import -window root -crop "${3}x${4}+$(( wx + $1 ))+$(( wy + $2 ))" +repage "$file" 2>/dev/null
-    echo "$file"
-}
-# same A B: the two pictures match but for a few pixels' blending.
-same() {
-    local differing
-    differing=$(compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 || true)
-    awk -v d="$differing" 'BEGIN { exit !(d + 0 <= 2) }'
-}
 # settled X Y W H: the region once two looks a moment apart agree.
 settled() {
     local now last

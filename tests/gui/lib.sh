@@ -116,3 +116,18 @@ click_kivo() { at $(kivo "$1"); xdotool click 1; sleep 0.3; }
 key() { xdotool key "$@"; sleep 0.4; }
 # The control numbers a layout file holds, ascending, each followed by a space.
 controls_in() { grep -o '<ControlID>[0-9]*</ControlID>' "$1" | tr -dc '0-9\n' | sort -n | tr '\n' ' '; }
+
+# grab X Y W H (window-relative): saves those pixels as they are on the screen, prints the file.
+grab() {
+    local file
+    file=$(mktemp --suffix=.png -p "$TEST_HOME")
+    import -window root -crop "${3}x${4}+$(( wx + $1 ))+$(( wy + $2 ))" +repage "$file" 2>/dev/null
+    echo "$file"
+}
+# same A B: the two pictures match, but for the last bit of a colour here and there (a part of a
+# widget painted again blends its edges a shade differently).
+same() {
+    local differing
+    differing=$(compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 || true)
+    awk -v d="$differing" 'BEGIN { exit !(d + 0 <= 2) }'
+}

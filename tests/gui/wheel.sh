@@ -11,20 +11,6 @@ write_console_for "$layout"
 start_xvfb 1280x1024
 start_main_window "$program"
 # Window-relative places (at X Y): the panel sits 5,31 into the window.
-# grab X Y W H (window-relative): saves those pixels as they are on the screen, prints the file.
-grab() {
-    local file
-    file=$(mktemp --suffix=.png -p "$TEST_HOME")
-    import -window root -crop "${3}x${4}+$(( wx + $1 ))+$(( wy + $2 ))" +repage "$file" 2>/dev/null
-    echo "$file"
-}
-# same A B: the two pictures match, but for the last bit of a colour here and there (a part of a
-# widget painted again blends its edges a shade differently).
-same() {
-    local differing
-    differing=$(compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 || true)
-    awk -v d="$differing" 'BEGIN { exit !(d + 0 <= 2) }'
-}
 # settled X Y W H PREVIOUS: the region once it has changed from PREVIOUS and stays as it is
 # (several notches may be painted one by one); as it is after ten seconds when nothing changes.
 settled() {
