@@ -112,3 +112,11 @@ std::string jsonout::toString (const juce::var& value)
     write (out, value);
     return out;
 }
+
+juce::var jsonout::object (std::initializer_list<std::pair<const char*, juce::var>> properties)
+{
+    auto* made = new juce::DynamicObject();
+    for (const auto& [name, value] : properties)
+        made->setProperty (name, value);
+    return juce::var (made);
+}

@@ -4,13 +4,7 @@
 
 namespace
 {
-juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties)
-{
-    auto* made = new juce::DynamicObject();
-    for (const auto& [name, value] : properties)
-        made->setProperty (name, value);
-    return juce::var (made);
-}
+using jsonout::object;
 
 juce::var bytesOf (const juce::MidiMessage& message)
 {

@@ -55,14 +55,14 @@ void CConsole::commitEdit (const juce::String& undoText, const juce::String& sta
     pendingUndoText.clear();
     pendingStatus.clear();
 
-    if (editHistory.commit (*editCopy, undoText))
+    // What changed nothing is no step, and nothing to tell.
+    if (! editHistory.commit (*editCopy, undoText))
+        return;
+    editCopyModified = ! editHistory.isAtSavedStep();
+    if (listener != nullptr)
     {
-        editCopyModified = ! editHistory.isAtSavedStep();
-        if (listener != nullptr)
-        {
-            listener->showModified (editCopyModified);
-            listener->editHistoryChanged();
-        }
+        listener->showModified (editCopyModified);
+        listener->editHistoryChanged();
     }
     showEditStatus (status);
 }
@@ -82,7 +82,7 @@ void CConsole::commitPendingEdit()
     const auto undoText = pendingUndoText, status = pendingStatus;
     pendingUndoText.clear();
     pendingStatus.clear();
-    if (editCopy != nullptr && historyCopy == editCopy.get() && editHistory.hasChangesSince (*editCopy))
+    if (editCopy != nullptr && historyCopy == editCopy.get())
         commitEdit (undoText, status);
 }
 

@@ -274,17 +274,6 @@ void CLayoutHistory::reset (const CLayout* copy)
     current = saved = lastSerial;
 }
 
-bool CLayoutHistory::hasChangesSince (const CLayout& copy) const
-{
-    const auto& controls = copy.getControls();
-    const auto& groups = copy.getGroups();
-    return copy.pageNames != baseline.pageNames ||
-           ! std::equal (controls.begin(), controls.end(), baseline.controls.begin(), baseline.controls.end(),
-                         [] (const auto& x, const CControl& y) { return sameControl (*x, y); }) ||
-           ! std::equal (groups.begin(), groups.end(), baseline.groups.begin(), baseline.groups.end(),
-                         [] (const auto& x, const CDisplayGroup& y) { return sameGroup (*x, y); });
-}
-
 bool CLayoutHistory::commit (const CLayout& copy, const juce::String& description)
 {
     auto now = contentOf (copy);

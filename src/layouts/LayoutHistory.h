@@ -27,8 +27,6 @@ public:
     void reset (const CLayout* copy);
     // Records what changed in the copy since the last step as one step; false when nothing did.
     bool commit (const CLayout& copy, const juce::String& description);
-    // Whether the copy differs from the last step (an edit not yet committed).
-    bool hasChangesSince (const CLayout& copy) const;
 
     // Undo and redo change the copy; the control numbers the step changed are then in getTouched().
     bool undo (CLayout& copy);

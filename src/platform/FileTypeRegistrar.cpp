@@ -182,19 +182,6 @@ juce::String CFreedesktopFileTypes::createDesktopEntry (const juce::File& progra
         .replace ("@TEV_DESKTOP_TRYEXEC@", tryExec);
 }
 
-juce::Array<juce::File> freedesktopDataDirs (const juce::String& variable)
-{
-    juce::StringArray paths;
-    paths.addTokens (variable, ":", {});
-    juce::Array<juce::File> folders;
-    for (const auto& path : paths)
-        if (path.startsWithChar ('/'))
-            folders.addIfNotAlreadyThere (juce::File (path));
-    if (folders.isEmpty())
-        folders = { juce::File ("/usr/local/share"), juce::File ("/usr/share") };
-    return folders;
-}
-
 bool CFreedesktopFileTypes::hasSystemEntry() const
 {
     for (const auto& folder : systemDataDirs)

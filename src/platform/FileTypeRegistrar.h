@@ -58,9 +58,6 @@ private:
     std::unique_ptr<CUpdaters> updaters;
 };
 
-// The system's data folders of XDG_DATA_DIRS (absolute paths only), or its default.
-juce::Array<juce::File> freedesktopDataDirs (const juce::String& variable);
-
 // Records the program files it was asked to register, for tests.
 class CRecordingFileTypeRegistrar : public CFileTypeRegistrar
 {

@@ -71,6 +71,19 @@ juce::File freedesktopConfigHome (const juce::String& variable, const juce::File
     return home.getChildFile (".config");
 }
 
+juce::Array<juce::File> freedesktopDataDirs (const juce::String& variable)
+{
+    juce::StringArray paths;
+    paths.addTokens (variable, ":", {});
+    juce::Array<juce::File> folders;
+    for (const auto& path : paths)
+        if (isAbsoluteVariable (path))
+            folders.addIfNotAlreadyThere (juce::File (path));
+    if (folders.isEmpty())
+        folders = { juce::File ("/usr/local/share"), juce::File ("/usr/share") };
+    return folders;
+}
+
 juce::File programFilesFolderFor (const juce::File& programFile)
 {
     const auto beside = programFile.getParentDirectory();

@@ -35,6 +35,8 @@ bool isInstalledProgram();
 juce::File freedesktopDataHome (const juce::String& variable, const juce::File& home);
 // The same rule for the configuration home: XDG_CONFIG_HOME, else ~/.config.
 juce::File freedesktopConfigHome (const juce::String& variable, const juce::File& home);
+// The system's data folders of XDG_DATA_DIRS (absolute paths only), or its default.
+juce::Array<juce::File> freedesktopDataDirs (const juce::String& variable);
 
 // Fixed folders for tests and tools. Without a folder of its own, the user's files go to the
 // user data folder, so that nothing reaches the real home.

@@ -1,4 +1,5 @@
 #include "platform/FileTypeRegistrar.h"
+#include "platform/Folders.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

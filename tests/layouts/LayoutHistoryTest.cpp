@@ -100,8 +100,8 @@ TEST_F (HistoryFixture, EachKindOfChangeIsUndoneAndRedoneRecordByRecord)
             EXPECT_EQ (history.getTouched(), c.touched);
         }
 
-        // What the copy was at the step is the start of the next one.
-        EXPECT_FALSE (history.hasChangesSince (copy));
+        // What the copy was at the step is the start of the next one: nothing is left to commit.
+        EXPECT_FALSE (history.commit (copy, "nothing"));
     }
 }
 
@@ -116,7 +116,6 @@ TEST_F (HistoryFixture, AStepOfControlsGroupsAndNamesIsOneStepAndNothingChangedI
     copy.findControl (1)->Value = 99;
     copy.addGroup (1, 2);
     copy.pageNames.set (0, "Renamed");
-    EXPECT_TRUE (history.hasChangesSince (copy));
     ASSERT_TRUE (history.commit (copy, "three kinds"));
     EXPECT_EQ (history.getNumSteps(), 1);
     ASSERT_TRUE (history.undo (copy));

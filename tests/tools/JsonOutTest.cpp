@@ -5,13 +5,7 @@
 
 namespace
 {
-juce::var objectOf (std::initializer_list<std::pair<const char*, juce::var>> properties)
-{
-    auto* made = new juce::DynamicObject();
-    for (const auto& [name, value] : properties)
-        made->setProperty (name, value);
-    return juce::var (made);
-}
+using jsonout::object;
 
 juce::var arrayOf (std::initializer_list<juce::var> items)
 {
@@ -69,8 +63,8 @@ TEST (JsonOut, ValuesKeepTheirTypesAndObjectsTheirOrder)
         { juce::var(), "null" },
         { arrayOf ({}), "[]" },
         { arrayOf ({ 240, 65, 247 }), "[240,65,247]" },
-        { objectOf ({}), "{}" },
-        { objectOf ({ { "zeta", 1 }, { "alpha", arrayOf ({ "x", objectOf ({ { "k\"ey", false } }) }) } }),
+        { object ({}), "{}" },
+        { object ({ { "zeta", 1 }, { "alpha", arrayOf ({ "x", object ({ { "k\"ey", false } }) }) } }),
           R"({"zeta":1,"alpha":["x",{"k\"ey":false}]})" },
     };
     for (const auto& c : cases)

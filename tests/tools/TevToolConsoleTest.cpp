@@ -1,3 +1,4 @@
+#include "ToolCall.h"
 #include "support/TestSupport.h"
 #include "support/ToolRunner.h"
 
@@ -130,8 +131,7 @@ TEST (TevToolSimulate, ASilentSurfaceLeavesEventsUnhandled)
 {
     CTempFolder temp;
     const auto consoleFile = temp.child ("c.tevc");
-    consoleFile.replaceWithText ("<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut></Console>",
-                                 false, false, "\n");
+    consoleFile.replaceWithText (toolcall::surfaceConsoleXml, false, false, "\n");
     const auto script = temp.child ("s.txt");
     script.replaceWithText ("press 0\npress 0\n", false, false, "\n");
 
@@ -157,10 +157,7 @@ TEST (TevToolCheckConsole, AConsoleFileLoadsWithoutDevices)
 {
     CTempFolder temp;
     const auto consoleFile = temp.child ("main_console.tevc");
-    consoleFile.replaceWithText (
-        "<Console><MidiIn>Tev In</MidiIn><LayoutList><Layout><LayoutPath>" + exampleLayout.getFullPathName() +
-            "</LayoutPath></Layout></LayoutList><Split><SplitMode>2</SplitMode></Split></Console>",
-        false, false, "\n");
+    consoleFile.replaceWithText (toolcall::exampleConsoleXml(), false, false, "\n");
     int status = -1;
     const auto lines =
         runLines ({ "check", "--strings",
@@ -179,8 +176,7 @@ TEST (TevToolSimulate, SendLinesOfAnyLengthAndSpacingAreReadWhole)
 {
     CTempFolder temp;
     const auto consoleFile = temp.child ("c.tevc");
-    consoleFile.replaceWithText ("<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut></Console>",
-                                 false, false, "\n");
+    consoleFile.replaceWithText (toolcall::surfaceConsoleXml, false, false, "\n");
     const auto script = temp.child ("s.txt");
     const auto run = [&] (const juce::String& text)
     {

@@ -125,10 +125,7 @@ TEST (TevToolJson, CheckGivesTheOkAndWarningLinesFieldByField)
 {
     CTempFolder temp;
     const auto consoleFile = temp.child ("main_console.tevc");
-    consoleFile.replaceWithText (
-        "<Console><MidiIn>Tev In</MidiIn><LayoutList><Layout><LayoutPath>" + exampleLayout.getFullPathName() +
-            "</LayoutPath></Layout></LayoutList><Split><SplitMode>2</SplitMode></Split></Console>",
-        false, false, "\n");
+    consoleFile.replaceWithText (toolcall::exampleConsoleXml(), false, false, "\n");
     const auto strings = shippedStrings.getFullPathName();
     const struct
     {

@@ -44,8 +44,7 @@ TEST (TevToolStdin, AFileOnStandardInputGivesWhatTheFileGives)
 {
     CTempFolder temp;
     const auto consoleFile = temp.child ("c.tevc");
-    consoleFile.replaceWithText ("<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut></Console>",
-                                 false, false, "\n");
+    consoleFile.replaceWithText (toolcall::surfaceConsoleXml, false, false, "\n");
     const auto script = temp.child ("s.txt");
     script.replaceWithText ("press 0\nlcd\n", false, false, "\n");
 
@@ -161,7 +160,7 @@ TEST (TevToolStdin, StandardInputNeedsItsTypeAndIsReadOnce)
     // With a file as SCRIPT, the console file may come from standard input.
     const auto console = callTool (
         { "simulate", "--console", "-", "--type", "tevc", "--silent-surface", script.getFullPathName() },
-        "<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut></Console>");
+        toolcall::surfaceConsoleXml.toStdString());
     EXPECT_EQ (console.status, 0) << console.err;
     int lcdLines = 0;
     for (const auto& line : console.lines())

@@ -50,6 +50,17 @@ inline const juce::File worked = juce::File (TEV_FIXTURES_DIR).getChildFile ("me
 inline const juce::File exampleLayout = juce::File (TEV_SOURCE_DIR).getChildFile ("layouts/example.tevl");
 inline const juce::File strictFixtures = juce::File (TEV_FIXTURES_DIR).getChildFile ("strict");
 
+// Console files of the calls: the surface's two ports alone; its input with the example layout
+// open in split mode 2.
+inline const juce::String
+    surfaceConsoleXml ("<Console><MidiIn>Tev In</MidiIn><MidiOut>Tev Out</MidiOut></Console>");
+inline juce::String exampleConsoleXml()
+{
+    return "<Console><MidiIn>Tev In</MidiIn><LayoutList><Layout><LayoutPath>" +
+           exampleLayout.getFullPathName() +
+           "</LayoutPath></Layout></LayoutList><Split><SplitMode>2</SplitMode></Split></Console>";
+}
+
 inline juce::String describe (const juce::StringArray& arguments)
 {
     return "tevtool " + arguments.joinIntoString (" ");
